@@ -18,12 +18,23 @@
 
 #include "app/CommandIds.h"
 #include "app/DialogExport.h"
+#include "app/DialogRenderingCenterSetting.h"
+#include "app/DialogRenderingRateSetting.h"
+#include "app/DialogRotateSlider.h"
+#include "app/DialogRotationCenterSetting.h"
+#include "app/DialogViewForm.h"
 #include "app/MainFrame.h"
 #include "app/MessageBox.h"
 #include "app/Pilvo3DApp.h"
 #include "app/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/WaitCursor.h"
+#include "geometry/DialogCalcMinMax.h"
+#include "geometry/DialogCalcProjectionArea.h"
+#include "geometry/DialogCalcVolume.h"
+#include "geometry/DialogElementProperty.h"
+#include "geometry/DialogIsSolid.h"
+#include "geometry/DialogMeasure.h"
 #include "nc/ToolModelRenderingObject.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerRenderingObject.h"
@@ -103,6 +114,11 @@ CPilvo3DView::CPilvo3DView(QWidget* parent) : COpenGLUtilView(parent) {
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   m_decisionDialog = new CDialogPickObjectDecision(this);
+  m_viewFormDialog = new CDialogViewForm(this, [this](int id) {
+    if (m_frame) m_frame->TriggerCommand(id);
+    else OnCommand(id);
+  });
+  m_rotateSliderDialog = new CDialogRotateSlider(this);
   if (CPilvo3DManagerPickObject* picks = PickManager()) picks->SetHost(this);
 
   m_pipeline.afterImport = [this](bool refit) { AfterImport(refit); };
@@ -121,6 +137,15 @@ CPilvo3DView::~CPilvo3DView() {
     if (picks->GetHost() == this) picks->SetHost(nullptr);
   }
   delete exportDialog;
+  delete rotationCenterDialog;
+  delete renderingCenterDialog;
+  delete renderingRateDialog;
+  delete measureDialog;
+  delete elementPropertyDialog;
+  delete minMaxDialog;
+  delete volumeDialog;
+  delete projectionAreaDialog;
+  delete isSolidDialog;
   m_pipeline.UnloadPlugins();
 }
 
@@ -310,7 +335,8 @@ void CPilvo3DView::FitFarPlane() {
   const double size = (ToDouble(max) - ToDouble(min)).Length();
   if (size <= 0.0) return;
   farPlane = static_cast<float>(nearPlane + 10.0 * size);
-  MakeContextCurrent();
+  // Without a context the next initialisation sets the matrices up.
+  if (!MakeContextCurrent()) return;
   RebuildProjection();
   SetupModelView();
 }
@@ -343,16 +369,19 @@ void CPilvo3DView::ViewAdjust() {
 
 void CPilvo3DView::CloseAll() {
   CWaitCursor wait;
-  MakeContextCurrent();
+  // The objects free their display lists in the view's context.
+  const bool haveContext = MakeContextCurrent();
   if (CTreeCtrlRenderingObject* tree = Tree()) tree->DeleteAll();
   rotationCenter = {0.0f, 0.0f, 0.0f};
   renderingCenter = ToViewSpace({0.0f, 0.0f, 0.0f});
-  SetupModelView();
+  if (haveContext) SetupModelView();
   update();
 }
 
-QByteArray CPilvo3DView::CaptureBitmap() {
-  const QImage frame = grabFramebuffer().convertToFormat(QImage::Format_RGB888);
+QByteArray CPilvo3DView::CaptureBitmap() { return BitmapOf(grabFramebuffer()); }
+
+QByteArray CPilvo3DView::BitmapOf(const QImage& image) {
+  const QImage frame = image.convertToFormat(QImage::Format_RGB888);
   const int w = frame.width(), h = frame.height();
   const int roundedWidth = (w + 3) / 4 * 4;
   const int stride = (w * 3 + 3) / 4 * 4;  // rows as read with 4-byte pack alignment
@@ -382,10 +411,11 @@ QByteArray CPilvo3DView::CaptureBitmap() {
 }
 
 void CPilvo3DView::Capture() {
-  const QByteArray bitmap = CaptureBitmap();
+  // One frame for both forms: every repaint draws new frame statistics.
+  const QImage frame = grabFramebuffer().convertToFormat(QImage::Format_RGB888);
   auto* data = new QMimeData;
-  data->setImageData(grabFramebuffer().convertToFormat(QImage::Format_RGB888));
-  data->setData(QStringLiteral("image/bmp"), bitmap);
+  data->setImageData(frame);
+  data->setData(QStringLiteral("image/bmp"), BitmapOf(frame));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -417,6 +447,42 @@ bool CPilvo3DView::OnCommand(int id) {
     case cmd::kImport: m_pipeline.ImportCommand(window()); return true;
     case cmd::kExport:
       CZtDialogModeless::Open(exportDialog, [this] { return new CDialogExport(this, window()); });
+      return true;
+    case cmd::kMeasure:
+      CZtDialogModeless::Open(measureDialog, [this] { return new CDialogMeasure(this, window()); });
+      return true;
+    case cmd::kElementProperty:
+      CZtDialogModeless::Open(elementPropertyDialog,
+                              [this] { return new CDialogElementProperty(this, window()); });
+      return true;
+    case cmd::kMinMax:
+      CZtDialogModeless::Open(minMaxDialog, [this] { return new CDialogCalcMinMax(this, window()); });
+      return true;
+    case cmd::kVolume:
+      CZtDialogModeless::Open(volumeDialog, [this] { return new CDialogCalcVolume(this, window()); });
+      return true;
+    case cmd::kProjectionArea:
+      CZtDialogModeless::Open(projectionAreaDialog,
+                              [this] { return new CDialogCalcProjectionArea(this, window()); });
+      return true;
+    case cmd::kIsSolid:
+      CZtDialogModeless::Open(isSolidDialog, [this] { return new CDialogIsSolid(this, window()); });
+      return true;
+    case cmd::kRotationCenter:
+      CZtDialogModeless::Open(rotationCenterDialog,
+                              [this] { return new CDialogRotationCenterSetting(this, window()); });
+      return true;
+    case cmd::kRenderingCenter:
+      CZtDialogModeless::Open(renderingCenterDialog,
+                              [this] { return new CDialogRenderingCenterSetting(this, window()); });
+      return true;
+    case cmd::kRenderingRate:
+      CZtDialogModeless::Open(renderingRateDialog,
+                              [this] { return new CDialogRenderingRateSetting(this, window()); });
+      return true;
+    case cmd::kViewFormDialog: m_viewFormDialog->setVisible(!m_viewFormDialog->isVisible()); return true;
+    case cmd::kRotateSliderDialog:
+      m_rotateSliderDialog->setVisible(!m_rotateSliderDialog->isVisible());
       return true;
     case cmd::kCloseAll: CloseAll(); return true;
     case cmd::kViewAdjust: ViewAdjust(); return true;
@@ -458,9 +524,26 @@ bool CPilvo3DView::OnUpdateCommand(int id, CCommandState& state) {
   switch (id) {
     case cmd::kImport:
     case cmd::kExport:
+    case cmd::kMeasure:
+    case cmd::kElementProperty:
+    case cmd::kMinMax:
+    case cmd::kVolume:
+    case cmd::kProjectionArea:
+    case cmd::kIsSolid:
     case cmd::kCloseAll:
     case cmd::kViewAdjust:
-    case cmd::kCapture: state.enabled = true; return true;
+    case cmd::kCapture:
+    case cmd::kRotationCenter:
+    case cmd::kRenderingCenter:
+    case cmd::kRenderingRate: state.enabled = true; return true;
+    case cmd::kViewFormDialog:
+      state.enabled = true;
+      state.checked = m_viewFormDialog->isVisible();
+      return true;
+    case cmd::kRotateSliderDialog:
+      state.enabled = true;
+      state.checked = m_rotateSliderDialog->isVisible();
+      return true;
     case cmd::kPickPointOnElement:
       state.enabled = true;
       state.checked = picks && picks->enablePickPointOnElement;
@@ -542,8 +625,11 @@ void CPilvo3DView::MiddleButtonDown(int x, int y) {
   CPilvo3DManagerPickObject* picks = PickManager();
   if (m_decisionDialog && m_decisionDialog->isVisible()) {
     m_decisionDialog->Decide();
-  } else if (picks && picks->GetPickMode() != 0 && !picks->picks.empty()) {
-    emit middleClickOk(picks->GetPickMode());
+  } else if (picks && !picks->picks.empty()) {
+    // The modes whose dialog takes a middle click as its OK.
+    const int mode = picks->GetPickMode();
+    if (mode == 12 || mode == 13 || (mode >= 41 && mode <= 44))
+      QMetaObject::invokeMethod(this, [this, mode] { emit middleClickOk(mode); }, Qt::QueuedConnection);
   }
   StartButtonTracking(trackingModeOfButton[1], x, y);
 }
@@ -575,11 +661,10 @@ void CPilvo3DView::mouseReleaseEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::RightButton) {
     EndTracking();
     if (!moved) {
-      CPilvo3DManagerPickObject* picks = PickManager();
-      int found = 0;
-      MakeContextCurrent();
-      if (picks && picks->GetPickMode() != 0) found = Pick(p.x(), p.y());
-      if (found > 0) update();
+      // A click picks what lies under it.  The scene draws for selection
+      // only what the pick mask asks for, so in pick mode 0, or over nothing
+      // pickable, there is no hit and the context menu opens instead.
+      if (Pick(p.x(), p.y()) > 0) update();
       else ShowContextMenu(event->globalPosition().toPoint());
     }
   }
@@ -602,8 +687,10 @@ void CPilvo3DView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!picks) return;
   const QPoint p = DevicePosition(event->position());
   const int previous = picks->SetPickMode(1);
-  MakeContextCurrent();
-  if (Pick(p.x(), p.y()) > 0) update();
+  if (Pick(p.x(), p.y()) > 0) {
+    update();
+    if (CTreeCtrlRenderingObject* tree = Tree()) tree->viewport()->update();
+  }
   picks->SetPickMode(previous);
 }
 

@@ -16,8 +16,19 @@
 #include "view/OpenGLUtilView.h"
 
 class CMainFrame;
+class CDialogCalcMinMax;
+class CDialogCalcProjectionArea;
+class CDialogCalcVolume;
 class CDialogExport;
+class CDialogIsSolid;
+class CDialogElementProperty;
+class CDialogMeasure;
 class CDialogPickObjectDecision;
+class CDialogRenderingCenterSetting;
+class CDialogRenderingRateSetting;
+class CDialogRotateSlider;
+class CDialogRotationCenterSetting;
+class CDialogViewForm;
 class CRenderingObjectModel;
 class CTreeCtrlRenderingObject;
 
@@ -52,6 +63,9 @@ public:
   // The view image as the 24-bit bottom-up bitmap put on the clipboard.
   QByteArray CaptureBitmap();
   void Capture();
+  // image as that bitmap: a 40-byte header, then 24-bit rows bottom first,
+  // each padded to 4 bytes.
+  static QByteArray BitmapOf(const QImage& image);
 
   // Key and mouse help shown in the top corners.
   static std::wstring KeyHelpText();
@@ -60,6 +74,8 @@ public:
   CImportPipeline& Pipeline() { return m_pipeline; }
   CTreeCtrlRenderingObject* Tree() const;
   CDialogPickObjectDecision* DecisionDialog() const { return m_decisionDialog; }
+  CDialogViewForm* ViewFormDialog() const { return m_viewFormDialog; }
+  CDialogRotateSlider* RotateSliderDialog() const { return m_rotateSliderDialog; }
 
   // CPickHost
   CRenderingObject* ResolveHitObject(const CPickInformation& hit) override;
@@ -78,14 +94,25 @@ public:
 
   // Modeless dialog slots.
   CDialogExport* exportDialog = nullptr;
+  CDialogRotationCenterSetting* rotationCenterDialog = nullptr;
+  CDialogRenderingCenterSetting* renderingCenterDialog = nullptr;
+  CDialogRenderingRateSetting* renderingRateDialog = nullptr;
+  CDialogMeasure* measureDialog = nullptr;
+  CDialogElementProperty* elementPropertyDialog = nullptr;
+  CDialogCalcMinMax* minMaxDialog = nullptr;
+  CDialogCalcVolume* volumeDialog = nullptr;
+  CDialogCalcProjectionArea* projectionAreaDialog = nullptr;
+  CDialogIsSolid* isSolidDialog = nullptr;
 
 signals:
   // A pick changed in a mode whose consumer is a dialog (measurement, element
   // property, cross section, tool model).
   void picksChanged(int mode);
-  // A middle click while picks exist: the open dialog of this pick mode
-  // (rotation or rendering centre, min-max, volume, projection area, solid
-  // check) runs its OK.
+  // A middle click while picks exist in pick mode 12, 13 or 41..44: the open
+  // dialog of that mode (rotation or rendering centre, min-max, volume,
+  // projection area, solid check) runs its OK.  Emitted from the event loop
+  // after the click's own handling, so that the OK (which may show a message
+  // box) never runs inside the mouse handler.
   void middleClickOk(int pickMode);
 
 protected:
@@ -121,6 +148,8 @@ private:
   CImportPipeline m_pipeline;
   CMainFrame* m_frame = nullptr;
   CDialogPickObjectDecision* m_decisionDialog = nullptr;  // child, shown and hidden
+  CDialogViewForm* m_viewFormDialog = nullptr;            // child, shown and hidden
+  CDialogRotateSlider* m_rotateSliderDialog = nullptr;    // child, shown and hidden
   std::wstring m_commandLine;
   int m_commandLineStage = 0;  // 0 none, 1 posted, 2 ready (repainted once), 3 done
 };

@@ -39,37 +39,11 @@ extern char** environ;
 namespace {
 
 using testsupport::Facet;
+using testsupport::StlStyleModel;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Three unshared vertices per facet and one group, as the STL import builds it.
-std::unique_ptr<CZtModel> StlStyleModel(const std::vector<Facet>& facets) {
-  auto model = std::make_unique<CZtModel>();
-  model->vertices.reserve(3 * facets.size());
-  model->triangles.reserve(facets.size());
-  model->facetNormals.reserve(facets.size());
-  auto* group = new CZtGroup;
-  group->model = model.get();
-  group->triangleIndices.reserve(facets.size());
-  model->groups.push_back(group);
-  for (const Facet& f : facets) {
-    const int32_t base = static_cast<int32_t>(model->vertices.size());
-    for (int k = 0; k < 3; ++k) model->vertices.push_back({f[3 * k], f[3 * k + 1], f[3 * k + 2]});
-    CZtIndexedTriangle t;
-    for (int k = 0; k < 3; ++k) {
-      t.vertexIndex[k] = base + k;
-      t.normalIndex[k] = 0;
-    }
-    t.facetNormalIndex = static_cast<int32_t>(model->triangles.size());
-    group->triangleIndices.push_back(static_cast<uint32_t>(model->triangles.size()));
-    model->triangles.push_back(t);
-    model->facetNormals.push_back(
-        CZtModel::FacetNormalOf(model->vertices[base], model->vertices[base + 1], model->vertices[base + 2]));
-  }
-  return model;
 }
 
 // Closed UV sphere of radius 50 mm, wound outwards: 2 * slices * (stacks - 1)

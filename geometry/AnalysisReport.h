@@ -12,6 +12,10 @@
 #include "geometry/ZtMeshAdjacency.h"
 #include "geometry/ZtVector3.h"
 
+// What a result shows before the first calculation, and after a failed one.
+inline constexpr wchar_t kNotCalculated[] = L"(未計算)";
+inline constexpr wchar_t kCalculationFailed[] = L"計算失敗";
+
 // One number as "%9.4lf".
 std::wstring FormatReportNumber(double value);
 

@@ -9,16 +9,19 @@
 template <typename T>
 class CZtSingleton {
 public:
-  static T* GetInstance() { return instance; }
+  // The cast to T happens here, on a finished object: in the constructor
+  // and destructor below the T part does not exist yet (or any more), and
+  // casting to it there is undefined.
+  static T* GetInstance() { return static_cast<T*>(instance); }
 
 protected:
-  CZtSingleton() { instance = static_cast<T*>(this); }
+  CZtSingleton() { instance = this; }
   ~CZtSingleton() {
-    if (instance == static_cast<T*>(this)) instance = nullptr;
+    if (instance == this) instance = nullptr;
   }
   CZtSingleton(const CZtSingleton&) = delete;
   CZtSingleton& operator=(const CZtSingleton&) = delete;
 
 private:
-  static inline T* instance = nullptr;
+  static inline CZtSingleton* instance = nullptr;
 };

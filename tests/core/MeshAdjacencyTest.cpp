@@ -20,33 +20,9 @@
 namespace {
 
 using testsupport::Facet;
+using testsupport::StlStyleModel;
 using Links = std::vector<std::pair<int32_t, int32_t>>;
 using Point = TZtVector3<float>;
-
-// A model as the STL import builds it: three vertices of its own per facet,
-// every normal index 0, facet normal t for triangle t, one group.
-std::unique_ptr<CZtModel> StlStyleModel(const std::vector<Facet>& facets) {
-  auto model = std::make_unique<CZtModel>();
-  auto* group = new CZtGroup;
-  group->model = model.get();
-  model->groups.push_back(group);
-  for (const Facet& f : facets) {
-    const int32_t base = static_cast<int32_t>(model->vertices.size());
-    for (int k = 0; k < 3; ++k) model->vertices.push_back({f[3 * k], f[3 * k + 1], f[3 * k + 2]});
-    CZtIndexedTriangle t;
-    const int32_t t_index = static_cast<int32_t>(model->triangles.size());
-    for (int k = 0; k < 3; ++k) {
-      t.vertexIndex[k] = base + k;
-      t.normalIndex[k] = 0;
-    }
-    t.facetNormalIndex = t_index;
-    model->facetNormals.push_back(
-        CZtModel::FacetNormalOf(model->vertices[base], model->vertices[base + 1], model->vertices[base + 2]));
-    model->triangles.push_back(t);
-    group->triangleIndices.push_back(static_cast<uint32_t>(t_index));
-  }
-  return model;
-}
 
 CZtIndexedTriangle Triangle(int32_t a, int32_t b, int32_t c) {
   CZtIndexedTriangle t;

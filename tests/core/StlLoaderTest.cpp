@@ -500,12 +500,12 @@ TEST_F(StlLoaderTest, AsciiFileGivesItsVerticesAndName) {
 TEST_F(StlLoaderTest, AsciiKeywordsIgnoreCase) {
   Load load;
   LoadBytes(
-      "SOLID Part 7\nFACET NORMAL 0 0 1\n OUTER LOOP\n  VERTEX 1 2 3\n  Vertex 4 5 6\n  vErTeX 7 8 9\n"
-      " ENDLOOP\nENDFACET\nEndSolid Part 7\n",
+      "SOLID Bracket 7\nFACET NORMAL 0 0 1\n OUTER LOOP\n  VERTEX 1 2 3\n  Vertex 4 5 6\n  vErTeX 7 8 9\n"
+      " ENDLOOP\nENDFACET\nEndSolid Bracket 7\n",
       load);
   ASSERT_EQ(load.result, 1);
   ExpectRecordShape(load.record, 1);
-  EXPECT_EQ(GroupName(load.record), "Part 7");
+  EXPECT_EQ(GroupName(load.record), "Bracket 7");
   EXPECT_EQ(Flat(Vertices(load.record)), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 

@@ -1,7 +1,9 @@
 // Start-up, settings store conventions, version text, help and About.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
@@ -26,6 +28,29 @@ TEST(Application, VersionTextPadsMinorBuildAndRevision) {
   EXPECT_EQ(CPilvo3DApp::VersionText(1, 5, 7, 3), QStringLiteral("Version 1.05.0007.0003"));
   EXPECT_EQ(CPilvo3DApp::VersionText(0, 0, 0, 0), QStringLiteral("Version 0.00.0000.0000"));
   EXPECT_TRUE(CPilvo3DApp::VersionText().startsWith(QStringLiteral("Version ")));
+}
+
+TEST(SettingsStore, TheUsersStoreIsAnIniFileNamedAfterTheProductUnderQuandel) {
+  const QString testStore = settingsstore::Store().fileName();
+  QTemporaryDir config;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  settingsstore::OpenUserStore(QStringLiteral("Pilvo Stl Viewer"));
+  const QString path = settingsstore::Store().fileName();
+  {
+    CProfileSection section(true, QStringLiteral("OpenGLTrackView"));
+    float rate = 0.25f;
+    section.Float(QStringLiteral("RenderingRate_min"), rate);
+  }
+  settingsstore::Sync();
+  qputenv("XDG_CONFIG_HOME", previous);
+  settingsstore::OpenFile(testStore);
+  EXPECT_EQ(path, config.path() + QStringLiteral("/Quandel/Pilvo Stl Viewer.conf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString content = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(content.contains(QStringLiteral("[OpenGLTrackView]"))) << content.toStdString();
+  EXPECT_TRUE(content.contains(QStringLiteral("RenderingRate_min=0.250000"))) << content.toStdString();
 }
 
 // The whole program in one test fixture: frame, view, managers and plug-ins.

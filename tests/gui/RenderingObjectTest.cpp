@@ -13,6 +13,8 @@
 #include "GuiTestSupport.h"
 #include "app/SettingsStore.h"
 #include "render/DisplayObject.h"
+#include "view/OGLJText.h"
+#include "render/RenderingObjectAxis.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "render/RenderingObjectModel.h"
 
@@ -305,6 +307,60 @@ TEST_F(GeometricModelTest, RedrawReplaysListsAndDegenerateCornersAreSkipped) {
     at += 3 + static_cast<GLint>(count);
   }
   EXPECT_EQ(edgesOfTriangle1, 1);
+}
+
+// ---- axes -------------------------------------------------------------------
+
+// Names of every hit when the main axis draws itself for selection over the
+// whole region x, y in [-20, 20].
+std::vector<std::vector<GLuint>> AxisSelectionHits(CRenderingObjectAxis& axis) {
+  GLuint buffer[1024];
+  glSelectBuffer(1024, buffer);
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  glPushName(0);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-20, 20, -20, 20, -20, 20);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glLoadName(static_cast<GLuint>(axis.id));
+  axis.Render(kRenderSelect, false);
+  const GLint hits = glRenderMode(GL_RENDER);
+  std::vector<std::vector<GLuint>> names;
+  for (GLint h = 0, at = 0; h < hits; ++h) {
+    const GLuint count = buffer[at];
+    names.emplace_back(buffer + at + 3, buffer + at + 3 + count);
+    at += 3 + static_cast<GLint>(count);
+  }
+  return names;
+}
+
+TEST_F(RenderingObjectTest, AxisLinesArePickableWhenThePickModeShowsThemAndLengthRenamesMainLabels) {
+  ASSERT_TRUE(gl.ok());
+  CRenderingObjectAxis& axis = *managers.rendering.mainAxis;
+  managers.rendering.axisRenderLine = false;
+  managers.picks.pickMask = kPickLine;
+  managers.picks.showPickableElements = false;
+  EXPECT_TRUE(AxisSelectionHits(axis).empty());
+  managers.picks.showPickableElements = true;
+  const auto hits = AxisSelectionHits(axis);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[1], (std::vector<GLuint>{static_cast<GLuint>(axis.id), 512, 2, 2})) << "the Y arm";
+
+  axis.SetLength(20);
+  EXPECT_EQ(axis.labelX->GetText(), L"X(20)");
+  EXPECT_EQ(axis.labelZ->GetText(), L"Z(20)");
+  CRenderingObjectAxis& corner = *managers.rendering.subAxis;
+  corner.SetLength(30);
+  EXPECT_EQ(corner.labelY->GetText(), L"Y");
+
+  // The corner indicator never draws points, whatever the switch says.
+  managers.rendering.axisRenderPoint = true;
+  corner.RenderPoints(kRenderDraw);
+  EXPECT_EQ(corner.displayListPoint, 0u);
+  axis.RenderPoints(kRenderDraw);
+  EXPECT_NE(axis.displayListPoint, 0u);
 }
 
 // ---- picks ------------------------------------------------------------------

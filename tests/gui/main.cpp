@@ -12,6 +12,10 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // An X server (xvfb-run) with Mesa's software renderer, unless the caller
+  // chose otherwise: the pixel tests expect the same rasteriser everywhere.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE")) qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
   QTemporaryDir settingsDir;
   if (!settingsDir.isValid()) {
     std::fprintf(stderr, "cannot create a temporary folder for the settings store\n");

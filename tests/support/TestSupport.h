@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <vector>
+
+#include "geometry/ZtModel.h"
 
 namespace testsupport {
 
@@ -41,5 +44,10 @@ std::string AsciiStl(const std::vector<Facet>& facets, const std::string& name =
 
 // The twelve facets of the axis-aligned box [0, size]^3, wound outwards.
 std::vector<Facet> CubeFacets(float size = 1.0f);
+
+// A model as the STL import builds it: three vertices of its own per facet,
+// every normal index 0, facet normal t for triangle t, one group holding
+// every triangle.
+std::unique_ptr<CZtModel> StlStyleModel(const std::vector<Facet>& facets);
 
 }  // namespace testsupport

@@ -1,0 +1,156 @@
+#include "app/DialogCenterSetting.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/DialogDataExchange.h"
+#include "app/MessageBox.h"
+#include "app/Pilvo3DView.h"
+#include "app/TreeCtrlRenderingObject.h"
+#include "render/ManagerPickObject.h"
+
+namespace {
+
+CManagerPickObject* Picks() { return CManagerPickObject::GetInstance(); }
+
+}  // namespace
+
+CDialogCenterSetting::CDialogCenterSetting(CPilvo3DView* view, QWidget* parent, const QString& caption,
+                                           int pickMode, const QString& noPickMessage)
+    : CZtDialogModeless(parent), m_view(view), m_pickMode(pickMode), m_noPickMessage(noPickMessage) {
+  setWindowTitle(caption);
+
+  const char* const choiceTexts[3] = {"ピック点", "存在中心", "座標指定"};
+  const char* const choiceNames[3] = {"pickedPoint", "sceneCenter", "coordinates"};
+  auto* choices = new QVBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    m_choices[i] = new QRadioButton(QString::fromUtf8(choiceTexts[i]), this);
+    m_choices[i]->setObjectName(QString::fromLatin1(choiceNames[i]));
+    choices->addWidget(m_choices[i]);
+  }
+  m_choices[kPickedPoint]->setChecked(true);
+
+  const char* const axes[3] = {"X", "Y", "Z"};
+  const char* const editNames[3] = {"x", "y", "z"};
+  auto* coordinates = new QGridLayout;
+  for (int i = 0; i < 3; ++i) {
+    m_coordinates[i] = new QLineEdit(QStringLiteral("0"), this);
+    m_coordinates[i]->setObjectName(QString::fromLatin1(editNames[i]));
+    m_coordinates[i]->setEnabled(false);
+    coordinates->addWidget(new QLabel(QString::fromLatin1(axes[i]), this), i, 0);
+    coordinates->addWidget(m_coordinates[i], i, 1);
+  }
+
+  auto* apply = new QPushButton(QStringLiteral("適用"), this);
+  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
+  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+  apply->setObjectName(QStringLiteral("apply"));
+  reset->setObjectName(QStringLiteral("pickReset"));
+  close->setObjectName(QStringLiteral("close"));
+  apply->setDefault(true);
+  connect(apply, &QPushButton::clicked, this, &CDialogCenterSetting::OnApply);
+  connect(reset, &QPushButton::clicked, this, &CDialogCenterSetting::OnPickReset);
+  connect(close, &QPushButton::clicked, this, &CDialogCenterSetting::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(reset);
+  buttons->addStretch();
+  buttons->addWidget(apply);
+  buttons->addWidget(close);
+  auto* top = new QHBoxLayout;
+  top->addLayout(choices);
+  top->addLayout(coordinates);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(buttons);
+
+  // Connected after the initial choice, so that building the dialog does not
+  // touch the pick mode: becoming active does.
+  for (QRadioButton* choice : m_choices)
+    connect(choice, &QRadioButton::toggled, this, &CDialogCenterSetting::OnChoiceToggled);
+  if (view) connect(view, &CPilvo3DView::middleClickOk, this, &CDialogCenterSetting::OnMiddleClick);
+}
+
+CDialogCenterSetting::~CDialogCenterSetting() {
+  if (CManagerPickObject* picks = Picks()) picks->SetPickMode(0);
+  if (m_view) m_view->update();
+}
+
+CDialogCenterSetting::Choice CDialogCenterSetting::Selected() const {
+  for (int i = 0; i < 3; ++i)
+    if (m_choices[i]->isChecked()) return static_cast<Choice>(i);
+  return kPickedPoint;
+}
+
+void CDialogCenterSetting::Select(Choice choice) { m_choices[choice]->setChecked(true); }
+
+int CDialogCenterSetting::WantedPickMode() const { return Selected() == kPickedPoint ? m_pickMode : 0; }
+
+void CDialogCenterSetting::ApplyPickMode() {
+  if (CManagerPickObject* picks = Picks()) picks->SetPickMode(WantedPickMode());
+  if (m_view) m_view->update();
+}
+
+void CDialogCenterSetting::OnActivated() { ApplyPickMode(); }
+
+void CDialogCenterSetting::OnChoiceToggled(bool checked) {
+  // Each change toggles two buttons; act once, for the one switched on.
+  if (!checked) return;
+  for (QLineEdit* edit : m_coordinates) edit->setEnabled(Selected() == kCoordinates);
+  ApplyPickMode();
+}
+
+void CDialogCenterSetting::OnMiddleClick(int pickMode) {
+  if (pickMode == m_pickMode && Selected() == kPickedPoint) OnApply();
+}
+
+void CDialogCenterSetting::OnPickReset() {
+  if (CManagerPickObject* picks = Picks()) picks->ResetPicks();
+  if (m_view) m_view->update();
+}
+
+bool CDialogCenterSetting::PickedPoint(TZtVector3<float>& point) const {
+  const CManagerPickObject* picks = Picks();
+  return picks && picks->picks.size() == 1 && picks->picks.front()->GetPoint(point);
+}
+
+bool CDialogCenterSetting::EditedPoint(TZtVector3<float>& point) {
+  float values[3] = {};
+  for (int i = 0; i < 3; ++i)
+    if (!dialogdata::ReadFloat(m_coordinates[i], values[i])) return false;
+  point = {values[0], values[1], values[2]};
+  return true;
+}
+
+void CDialogCenterSetting::OnApply() {
+  if (!m_view) return;
+  TZtVector3<float> point{0.0f, 0.0f, 0.0f};
+  switch (Selected()) {
+    case kPickedPoint:
+      if (!PickedPoint(point)) {
+        ShowMessage(m_noPickMessage);
+        return;
+      }
+      break;
+    case kSceneCenter: {
+      CTreeCtrlRenderingObject* tree = m_view->Tree();
+      TZtVector3<float> min, max;
+      if (!tree || !tree->GetSceneExtents(min, max)) {
+        ShowMessage(QStringLiteral("オブジェクトが存在しません。"));
+        return;
+      }
+      point = (min + max) * 0.5f;
+      break;
+    }
+    case kCoordinates:
+      if (!EditedPoint(point)) return;
+      break;
+  }
+  SetCenter(*m_view, point);
+  m_view->update();
+}

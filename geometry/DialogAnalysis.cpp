@@ -1,0 +1,101 @@
+#include "geometry/DialogAnalysis.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/MessageBox.h"
+#include "app/Pilvo3DView.h"
+#include "render/ManagerPickObject.h"
+#include "render/RenderingObjectModel.h"
+#include "view/OGLJText.h"
+
+const wchar_t kPickAModel[] = L"モデルをピックしてください。";
+
+CDialogAnalysis::CDialogAnalysis(CPilvo3DView* view, QWidget* parent, const QString& caption, int pickMode,
+                                 bool multiLine)
+    : CZtDialogModeless(parent), m_view(view), m_viewAlive(view), m_pickMode(pickMode) {
+  setWindowTitle(caption);
+  m_result = new QPlainTextEdit(this);
+  m_result->setObjectName(QStringLiteral("result"));
+  m_result->setReadOnly(true);
+  m_result->setLineWrapMode(QPlainTextEdit::NoWrap);
+  if (multiLine) {
+    QFont font(ResolveFontFamily(QString::fromWCharArray(kDefaultFontName)));
+    font.setPointSize(9);
+    font.setStyleHint(QFont::Monospace);
+    m_result->setFont(font);
+    m_result->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
+    m_result->setMinimumSize(420, 160);
+  } else {
+    m_result->setFixedHeight(m_result->fontMetrics().height() + 12);
+    m_result->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+
+  auto* calculate = new QPushButton(QStringLiteral("計算"), this);
+  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
+  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+  calculate->setObjectName(QStringLiteral("calculate"));
+  reset->setObjectName(QStringLiteral("pickReset"));
+  close->setObjectName(QStringLiteral("close"));
+  calculate->setDefault(true);
+  connect(calculate, &QPushButton::clicked, this, &CDialogAnalysis::OnCalculate);
+  connect(reset, &QPushButton::clicked, this, &CDialogAnalysis::OnPickReset);
+  connect(close, &QPushButton::clicked, this, &CDialogAnalysis::reject);
+  if (view)
+    connect(view, &CPilvo3DView::middleClickOk, this, [this](int mode) {
+      if (mode == m_pickMode) OnCalculate();
+    });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(calculate);
+  buttons->addWidget(reset);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_result);
+  layout->addLayout(buttons);
+  SetText(kNotCalculated);
+  // A dialog that has just opened is the one the user works with; its
+  // activation sets the mode again.
+  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(m_pickMode);
+}
+
+CDialogAnalysis::~CDialogAnalysis() {
+  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(0);
+  Repaint();
+}
+
+void CDialogAnalysis::OnActivated() {
+  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(m_pickMode);
+  Repaint();
+}
+
+void CDialogAnalysis::OnPickReset() {
+  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->ResetPicks();
+  Repaint();
+}
+
+void CDialogAnalysis::SetText(const std::wstring& text) {
+  m_text = text;
+  QString shown = QString::fromStdWString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  m_result->setPlainText(shown);
+}
+
+void CDialogAnalysis::Repaint() {
+  if (CPilvo3DView* view = View()) view->update();
+}
+
+CRenderingObjectModel* CDialogAnalysis::TakePickedModel() {
+  CManagerPickObject* picks = CManagerPickObject::GetInstance();
+  CRenderingObject* object = picks && picks->picks.size() == 1 ? picks->picks[0]->renderingObject : nullptr;
+  if (!object || object->GetKind() != kKindModel || !static_cast<CRenderingObjectModel*>(object)->model) {
+    ShowMessage(std::wstring(kPickAModel));
+    return nullptr;
+  }
+  picks->ResetPicks();
+  return static_cast<CRenderingObjectModel*>(object);
+}

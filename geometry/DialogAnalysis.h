@@ -1,0 +1,63 @@
+// Common frame of the analysis dialogs that compute from picked objects on
+// a button press: a read-only result text, "計算", "ピックリセット" and
+// "閉じる".
+//
+// The dialog sets its pick mode when it opens and whenever it becomes the
+// active window, and mode 0 when it is destroyed.  A middle click in the view while picks exist
+// presses "計算" (the view signals middleClickOk with the pick mode).
+#pragma once
+
+#include <QPointer>
+
+#include <string>
+
+#include "app/ZtDialogModeless.h"
+#include "geometry/AnalysisReport.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class CManagerPickObject;
+class CPilvo3DView;
+class CRenderingObjectModel;
+
+class CDialogAnalysis : public CZtDialogModeless {
+  Q_OBJECT
+
+public:
+  ~CDialogAnalysis() override;
+
+  // "計算".
+  virtual void OnCalculate() = 0;
+  // "ピックリセット": the picks go, the view repaints.
+  virtual void OnPickReset();
+
+  int PickMode() const { return m_pickMode; }
+  // The result exactly as computed (lines joined by "\r\n").
+  const std::wstring& ResultText() const { return m_text; }
+
+protected:
+  // multiLine: a text box in "ＭＳ ゴシック" 9 pt with a white background
+  // (else a one-line result).
+  CDialogAnalysis(CPilvo3DView* view, QWidget* parent, const QString& caption, int pickMode, bool multiLine);
+
+  void OnActivated() override;
+  void SetText(const std::wstring& text);
+  void Repaint();
+  // The view, or null once it is gone.
+  CPilvo3DView* View() const { return m_viewAlive ? m_view : nullptr; }
+
+  // The model of the one pick, when exactly one pick is held and it belongs
+  // to a model object; the picks are then reset.  Otherwise the message
+  // "モデルをピックしてください。" and null.
+  static CRenderingObjectModel* TakePickedModel();
+
+private:
+  CPilvo3DView* m_view;
+  QPointer<QObject> m_viewAlive;
+  QPlainTextEdit* m_result;
+  const int m_pickMode;
+  std::wstring m_text;
+};
+
+// The analysis dialogs' request for a model pick: "モデルをピックしてください。".
+extern const wchar_t kPickAModel[];

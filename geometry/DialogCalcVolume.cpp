@@ -1,0 +1,19 @@
+#include "geometry/DialogCalcVolume.h"
+
+#include "app/WaitCursor.h"
+#include "geometry/AnalysisReport.h"
+#include "geometry/ZtVolume.h"
+#include "render/RenderingObjectModel.h"
+
+CDialogCalcVolume::CDialogCalcVolume(CPilvo3DView* view, QWidget* parent)
+    : CDialogAnalysis(view, parent, QStringLiteral("体積"), kPickMode, false) {}
+
+void CDialogCalcVolume::OnCalculate() {
+  CRenderingObjectModel* object = TakePickedModel();
+  if (!object) return;
+  CWaitCursor wait;
+  float volume = 0.0f;
+  const bool computed = ComputeModelVolume(object->model, &volume);
+  SetText(VolumeReportText(computed, volume));
+  Repaint();
+}

@@ -1,0 +1,29 @@
+#include "geometry/DialogIsSolid.h"
+
+#include "app/WaitCursor.h"
+#include "geometry/AnalysisReport.h"
+#include "geometry/ZtMeshAdjacency.h"
+#include "render/DisplayObject.h"
+#include "render/ManagerTemporaryObject.h"
+#include "render/RenderingObjectModel.h"
+
+CDialogIsSolid::CDialogIsSolid(CPilvo3DView* view, QWidget* parent)
+    : CDialogAnalysis(view, parent, QStringLiteral("ソリッド判定"), kPickMode, true) {}
+
+void CDialogIsSolid::OnCalculate() {
+  CRenderingObjectModel* object = TakePickedModel();
+  if (!object) return;
+  CWaitCursor wait;
+  CZtModel& model = *object->model;
+  std::vector<CZtEdge> edges;
+  const bool closed = FindBoundaryEdges(&model, edges);
+  if (!closed && !edges.empty()) {
+    CManagerTemporaryObject* temporary = CManagerTemporaryObject::GetInstance();
+    temporary->Clear();
+    for (const CZtEdge& edge : edges)
+      temporary->Add(CDisplayObject::MakeLine(model.vertices[static_cast<size_t>(edge.first)],
+                                              model.vertices[static_cast<size_t>(edge.second)]));
+  }
+  SetText(SolidCheckReportText(closed, edges, model.vertices));
+  Repaint();
+}

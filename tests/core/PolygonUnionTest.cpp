@@ -12,6 +12,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include "geometry/PolygonUnion.h"
+#include "support/TestSupport.h"
 
 // Readable points in failure messages.
 static void PrintTo(const CZtPoint2f& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
@@ -28,21 +29,13 @@ CZtLoop2f Reversed(CZtLoop2f loop) {
   return loop;
 }
 
-double LoopArea(const CZtLoop2f& loop) {
-  double sum = 0.0;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const CZtPoint2f& a = loop[i];
-    const CZtPoint2f& b = loop[(i + 1) % loop.size()];
-    sum += double(a.x) * b.y - double(b.x) * a.y;
-  }
-  return sum / 2.0;
-}
+using testsupport::ShoelaceArea;
 
 double TotalArea(const Polygons& polygons) {
   double sum = 0.0;
   for (const CZtPolygon2f& p : polygons) {
-    sum += LoopArea(p.outer);
-    for (const CZtLoop2f& h : p.holes) sum += LoopArea(h);
+    sum += ShoelaceArea(p.outer);
+    for (const CZtLoop2f& h : p.holes) sum += ShoelaceArea(h);
   }
   return sum;
 }
@@ -57,10 +50,10 @@ size_t HoleCount(const Polygons& polygons) {
 void ExpectOriented(const Polygons& polygons) {
   for (const CZtPolygon2f& p : polygons) {
     EXPECT_GE(p.outer.size(), 3u);
-    EXPECT_GT(LoopArea(p.outer), 0.0);
+    EXPECT_GT(ShoelaceArea(p.outer), 0.0);
     for (const CZtLoop2f& h : p.holes) {
       EXPECT_GE(h.size(), 3u);
-      EXPECT_LT(LoopArea(h), 0.0);
+      EXPECT_LT(ShoelaceArea(h), 0.0);
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "geometry/ProjectionArea.h"
 #include "geometry/ZtMonoMap.h"
+#include "support/TestSupport.h"
 
 // Readable points in failure messages.
 static void PrintTo(const CZtPoint2f& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
@@ -50,15 +51,7 @@ std::vector<Corners> Frame(float outer, float inner0, float inner1) {
   return t;
 }
 
-double LoopArea(const CZtLoop2f& loop) {
-  double sum = 0.0;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const CZtPoint2f& a = loop[i];
-    const CZtPoint2f& b = loop[(i + 1) % loop.size()];
-    sum += double(a.x) * b.y - double(b.x) * a.y;
-  }
-  return sum / 2.0;
-}
+using testsupport::ShoelaceArea;
 
 double TotalArea(const Polygons& polygons) {
   double sum = 0.0;
@@ -96,7 +89,7 @@ TEST_P(TraceLoopsCases, LoopsRunCounterClockwiseAroundCellsAndClockwiseAroundHol
   std::vector<CZtLoop2f> loops;
   ASSERT_TRUE(grid.TraceLoops(loops));
   ASSERT_EQ(loops.size(), GetParam().loopAreas.size());
-  for (size_t k = 0; k < loops.size(); ++k) EXPECT_DOUBLE_EQ(LoopArea(loops[k]), GetParam().loopAreas[k]) << k;
+  for (size_t k = 0; k < loops.size(); ++k) EXPECT_DOUBLE_EQ(ShoelaceArea(loops[k]), GetParam().loopAreas[k]) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +132,7 @@ TEST(ProjectionArea, TracedRandomMapsUniteToTheOccupiedCells) {
     std::vector<CZtLoop2f> loops;
     ASSERT_TRUE(grid.TraceLoops(loops));
     double traced = 0.0;
-    for (const CZtLoop2f& loop : loops) traced += LoopArea(loop);
+    for (const CZtLoop2f& loop : loops) traced += ShoelaceArea(loop);
     EXPECT_NEAR(traced, count * 0.125, 1e-9) << seed;
     Polygons united;
     ASSERT_TRUE(UniteLoops(loops, united));

@@ -42,7 +42,7 @@ protected:
     auto* dialog = app->Frame()->findChild<Dialog*>();
     if (!dialog) return nullptr;
     dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
     return dialog;
   }
 
@@ -168,7 +168,7 @@ TEST_F(AnalysisDialogTest, AMiddleClickComputesWhilePicksExistAndARightClickPick
   auto* dialog = Open<CDialogCalcVolume>(cmd::kVolume);
   ASSERT_NE(dialog, nullptr);
   app->Frame()->activateWindow();
-  QTest::qWaitForWindowActive(app->Frame());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->Frame()));
   // A point on the plate's top face, between the holes.
   const QPoint onPlate = WindowPos({0.0f, 0.0f, 10.0f});
   Picks()->SetPickMode(42);  // the dialog is not active; keep its mode

@@ -98,21 +98,34 @@ std::unique_ptr<CZtModel> StlStyleModel(const std::vector<Facet>& facets) {
   group->model = model.get();
   group->triangleIndices.reserve(facets.size());
   model->groups.push_back(group);
-  for (const Facet& f : facets) {
-    const auto base = static_cast<int32_t>(model->vertices.size());
-    for (int k = 0; k < 3; ++k) model->vertices.push_back({f[3 * k], f[3 * k + 1], f[3 * k + 2]});
-    CZtIndexedTriangle t;
-    for (int k = 0; k < 3; ++k) {
-      t.vertexIndex[k] = base + k;
-      t.normalIndex[k] = 0;
-    }
-    t.facetNormalIndex = static_cast<int32_t>(model->triangles.size());
-    group->triangleIndices.push_back(static_cast<uint32_t>(model->triangles.size()));
-    model->triangles.push_back(t);
-    model->facetNormals.push_back(
-        CZtModel::FacetNormalOf(model->vertices[base], model->vertices[base + 1], model->vertices[base + 2]));
-  }
+  for (const Facet& f : facets)
+    AppendUnsharedFacet(*model, *group, f,
+                        CZtModel::FacetNormalOf({f[0], f[1], f[2]}, {f[3], f[4], f[5]}, {f[6], f[7], f[8]}));
   return model;
+}
+
+void AppendUnsharedFacet(CZtModel& model, CZtGroup& group, const Facet& facet, const CZtVector3f& normal) {
+  const auto base = static_cast<int32_t>(model.vertices.size());
+  for (int k = 0; k < 3; ++k) model.vertices.push_back({facet[3 * k], facet[3 * k + 1], facet[3 * k + 2]});
+  CZtIndexedTriangle t;
+  for (int k = 0; k < 3; ++k) {
+    t.vertexIndex[k] = base + k;
+    t.normalIndex[k] = 0;
+  }
+  t.facetNormalIndex = static_cast<int32_t>(model.triangles.size());
+  group.triangleIndices.push_back(static_cast<uint32_t>(model.triangles.size()));
+  model.triangles.push_back(t);
+  model.facetNormals.push_back(normal);
+}
+
+double ShoelaceArea(const CZtLoop2f& loop) {
+  double sum = 0.0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const CZtPoint2f& a = loop[i];
+    const CZtPoint2f& b = loop[(i + 1) % loop.size()];
+    sum += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  return sum / 2.0;
 }
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/PolygonUnion.h"
 #include "geometry/ZtModel.h"
 
 namespace testsupport {
@@ -49,5 +50,14 @@ std::vector<Facet> CubeFacets(float size = 1.0f);
 // every normal index 0, facet normal t for triangle t, one group holding
 // every triangle.
 std::unique_ptr<CZtModel> StlStyleModel(const std::vector<Facet>& facets);
+
+// Appends one triangle with three vertices of its own to model and group,
+// the way the STL import stores it; normal is its facet normal.
+void AppendUnsharedFacet(CZtModel& model, CZtGroup& group, const Facet& facet, const CZtVector3f& normal);
+
+// The signed area of a closed loop by the shoelace formula in double,
+// positive when the loop runs counter-clockwise: an oracle independent of
+// the code under test.
+double ShoelaceArea(const CZtLoop2f& loop);
 
 }  // namespace testsupport

@@ -43,6 +43,27 @@ QString FormatFixed(double value, int decimals) {
   return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
+namespace {
+
+// "%f" when its six decimals read back to the same value, else the shortest
+// fixed-point text that does: the stored value is the value in memory.
+template <typename Real>
+QString FormatExact(Real value) {
+  if (!std::isfinite(value)) value = 0;
+  const QString text = FormatFixed(value);
+  double back = 0.0;
+  if (ParseDecimal(text, back) && static_cast<Real>(back) == value) return text;
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return text;
+  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+}  // namespace
+
+QString FormatStored(double value) { return FormatExact(value); }
+QString FormatStored(float value) { return FormatExact(value); }
+
 bool ParseDecimal(const QString& text, double& value) {
   const QByteArray bytes = text.trimmed().toLatin1();
   const char* first = bytes.constData();
@@ -121,12 +142,13 @@ void CProfileSection::Byte(const QString& key, uint8_t& value) {
 }
 
 void CProfileSection::Double(const QString& key, double& value) {
-  if (m_save) return WriteText(key, settingsstore::FormatFixed(value));
+  if (m_save) return WriteText(key, settingsstore::FormatStored(value));
   QString text;
   if (ReadText(key, text) && !text.isEmpty()) settingsstore::ParseDecimal(text, value);
 }
 
 void CProfileSection::Float(const QString& key, float& value) {
+  if (m_save) return WriteText(key, settingsstore::FormatStored(value));
   double wide = value;
   Double(key, wide);
   if (!m_save && std::fabs(wide) <= std::numeric_limits<float>::max()) value = static_cast<float>(wide);

@@ -42,6 +42,10 @@ void Sync();
 // "%f" formatting and decimal parsing that ignore the user's locale.
 QString FormatFixed(double value, int decimals = 6);
 bool ParseDecimal(const QString& text, double& value);
+// How a floating-point setting is written: "%f", or more decimals where six
+// would not read back to the same value (a saved view must come back exactly).
+QString FormatStored(double value);
+QString FormatStored(float value);
 
 }  // namespace settingsstore
 

@@ -683,16 +683,21 @@ TEST_F(ViewChainTest, ViewStatesSurviveARestartThroughTheSettingsStore) {
   EXPECT_EQ(restarted->renderingCenter, exact.renderingCenter);
   EXPECT_EQ(restarted->renderingRate, exact.renderingRate);
 
-  // A free rotation has more digits than "%f" keeps: equal to 6 decimals.
+  // A free rotation has more digits than "%f" keeps: those elements are
+  // written with as many decimals as it takes, still in fixed notation.
   {
     CSceneView view;
     view.RotateAboutCenter(37.0f, 0.3f, 1.0f, 0.2f);
     view.SaveViewState(5);
     view.Profile(true);
+    settingsstore::Sync();
+    const QString element = ReadSetting("ViewingCondition-05/OBJECTXFORM[0][0]").toString();
+    EXPECT_GT(element.size(), 8) << element.toStdString();
+    EXPECT_FALSE(element.contains(QLatin1Char('e'))) << element.toStdString();
     CSceneView again;
     again.Profile(false);
     again.RestoreViewState(5);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(again.objectXform[i], view.objectXform[i], 5.01e-7f) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(again.objectXform[i], view.objectXform[i]) << i;
   }
 }
 

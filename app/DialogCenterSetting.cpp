@@ -47,15 +47,10 @@ CDialogCenterSetting::CDialogCenterSetting(CPilvo3DView* view, QWidget* parent, 
   }
 
   auto* apply = new QPushButton(QStringLiteral("適用"), this);
-  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
   apply->setObjectName(QStringLiteral("apply"));
-  reset->setObjectName(QStringLiteral("pickReset"));
-  close->setObjectName(QStringLiteral("close"));
   apply->setDefault(true);
   connect(apply, &QPushButton::clicked, this, &CDialogCenterSetting::OnApply);
-  connect(reset, &QPushButton::clicked, this, &CDialogCenterSetting::OnPickReset);
-  connect(close, &QPushButton::clicked, this, &CDialogCenterSetting::reject);
+  const auto [reset, close] = MakePickButtons([this] { OnPickReset(); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(reset);

@@ -17,16 +17,11 @@ constexpr int kExportPickMode = 11;
 CDialogExport::CDialogExport(CPilvo3DView* view, QWidget* parent) : CZtDialogModeless(parent), m_view(view) {
   setWindowTitle(QStringLiteral("エクスポート"));
   auto* note = new QLabel(QStringLiteral("エクスポートするモデルをピックしてください。"), this);
-  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
   auto* exportButton = new QPushButton(QStringLiteral("エクスポート"), this);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-  reset->setObjectName(QStringLiteral("pickReset"));
   exportButton->setObjectName(QStringLiteral("ok"));
-  close->setObjectName(QStringLiteral("close"));
   exportButton->setDefault(true);
-  connect(reset, &QPushButton::clicked, this, &CDialogExport::OnPickReset);
   connect(exportButton, &QPushButton::clicked, this, &CDialogExport::OnOK);
-  connect(close, &QPushButton::clicked, this, &CDialogExport::reject);
+  const auto [reset, close] = MakePickButtons([this] { OnPickReset(); });
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(reset);
   buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "app/ZtDialogModeless.h"
 
 #include <QEvent>
+#include <QPushButton>
 
 CZtDialogModeless::CZtDialogModeless(QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -24,4 +25,14 @@ void CZtDialogModeless::changeEvent(QEvent* event) {
     OnActivated();
     emit activated();
   }
+}
+
+CZtDialogModeless::PickButtons CZtDialogModeless::MakePickButtons(std::function<void()> onReset) {
+  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
+  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+  reset->setObjectName(QStringLiteral("pickReset"));
+  close->setObjectName(QStringLiteral("close"));
+  connect(reset, &QPushButton::clicked, this, std::move(onReset));
+  connect(close, &QPushButton::clicked, this, &CZtDialogModeless::reject);
+  return {reset, close};
 }

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 #include <functional>
 
 class CZtDialogModeless : public QDialog {
@@ -37,6 +39,15 @@ signals:
   void activated();
 
 protected:
+  // The two buttons every pick-driven dialog has: "ピックリセット" (named
+  // "pickReset", calls onReset) and "閉じる" (named "close", closes the
+  // dialog).  The caller places them.
+  struct PickButtons {
+    QPushButton* reset;
+    QPushButton* close;
+  };
+  PickButtons MakePickButtons(std::function<void()> onReset);
+
   // Cancel hides the dialog and deletes it from the event loop; a modeless
   // dialog never ends modally.
   void reject() override;

@@ -35,15 +35,10 @@ CDialogAnalysis::CDialogAnalysis(CPilvo3DView* view, QWidget* parent, const QStr
   }
 
   auto* calculate = new QPushButton(QStringLiteral("計算"), this);
-  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
   calculate->setObjectName(QStringLiteral("calculate"));
-  reset->setObjectName(QStringLiteral("pickReset"));
-  close->setObjectName(QStringLiteral("close"));
   calculate->setDefault(true);
   connect(calculate, &QPushButton::clicked, this, &CDialogAnalysis::OnCalculate);
-  connect(reset, &QPushButton::clicked, this, &CDialogAnalysis::OnPickReset);
-  connect(close, &QPushButton::clicked, this, &CDialogAnalysis::reject);
+  const auto [reset, close] = MakePickButtons([this] { OnPickReset(); });
   if (view)
     connect(view, &CPilvo3DView::middleClickOk, this, [this](int mode) {
       if (mode == m_pickMode) OnCalculate();

@@ -58,10 +58,7 @@ CDialogPickReport::CDialogPickReport(CPilvo3DView* view, QWidget* parent, const 
   m_result->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('x')) * kResultColumns,
                            metrics.lineSpacing() * kResultLines);
 
-  auto* reset = new QPushButton(QStringLiteral("ピックリセット"), this);
-  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-  reset->setObjectName(QStringLiteral("pickReset"));
-  close->setObjectName(QStringLiteral("close"));
+  const auto [reset, close] = MakePickButtons([this] { OnPickReset(); });
   reset->setAutoDefault(false);
   close->setAutoDefault(false);
 
@@ -77,8 +74,6 @@ CDialogPickReport::CDialogPickReport(CPilvo3DView* view, QWidget* parent, const 
   layout->addWidget(m_result, 1);
   layout->addLayout(buttons);
 
-  connect(reset, &QPushButton::clicked, this, &CDialogPickReport::OnPickReset);
-  connect(close, &QPushButton::clicked, this, &CDialogPickReport::reject);
   connect(m_mode, &QComboBox::currentIndexChanged, this, &CDialogPickReport::SelectMode);
   if (view) connect(view, &CPilvo3DView::picksChanged, this, &CDialogPickReport::OnPicksChanged);
   SelectMode(0);

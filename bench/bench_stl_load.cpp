@@ -1,8 +1,9 @@
 // Import speed and memory of the STL plug-in, loaded from its module with
 // dlopen as the viewer loads it.
 //
-//   binary: 2,000,000 facets through LoadModel + ModelFromExchangeRecord,
-//           against reading the same file into a new buffer with read()
+//   binary: 2,000,000 facets through LoadModel alone and through LoadModel +
+//           ModelFromExchangeRecord, against reading the same file into a
+//           new buffer with read()
 //   ASCII:  1,000,000 facets with numbers in "%e" form through LoadModel
 //   memory: peak resident memory of the binary load while the record and the
 //           model both exist, per facet
@@ -246,21 +247,30 @@ int main(int argc, char** argv) {
   TimePlainRead(binaryPath);
   TimePlainRead(asciiPath);
 
-  std::vector<Timing> plain, binary, asciiLoad, asciiImport;
+  std::vector<Timing> plain, binaryLoad, binary, asciiLoad, asciiImport;
+  // Each form's runs follow one another, so that every run finds memory the
+  // way the run before left it, as in an import after an import.
   for (int run = 0; run < runs; ++run) {
     plain.push_back(TimePlainRead(binaryPath));
+    binaryLoad.push_back(TimeImport(plugin, binaryPath, false));
     binary.push_back(TimeImport(plugin, binaryPath, true));
+  }
+  for (int run = 0; run < runs; ++run) {
     asciiLoad.push_back(TimeImport(plugin, asciiPath, false));
     asciiImport.push_back(TimeImport(plugin, asciiPath, true));
   }
 
   const Timing plainMedian = Median(plain), binaryMedian = Median(binary);
+  const Timing binaryLoadMedian = Median(binaryLoad);
   const Timing asciiLoadMedian = Median(asciiLoad), asciiImportMedian = Median(asciiImport);
   std::printf("\nmedian of %d runs, hot page cache; wall clock (processor time)\n", runs);
   PrintMachineLoad();
   std::printf("binary STL, %u facets, %.1f MB\n", kBinaryFacets, binaryMB);
   std::printf("  read() into a new buffer              %8.1f ms (%6.1f ms)\n", plainMedian.wall * 1e3,
               plainMedian.cpu * 1e3);
+  std::printf("  LoadModel                             %8.1f ms (%6.1f ms) = %.2f x read() (%.2f x)\n",
+              binaryLoadMedian.wall * 1e3, binaryLoadMedian.cpu * 1e3, binaryLoadMedian.wall / plainMedian.wall,
+              binaryLoadMedian.cpu / plainMedian.cpu);
   std::printf(
       "  LoadModel + ModelFromExchangeRecord   %8.1f ms (%6.1f ms) = %.2f x read() (%.2f x)  [limit 1.50]\n",
       binaryMedian.wall * 1e3, binaryMedian.cpu * 1e3, binaryMedian.wall / plainMedian.wall,

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include "plugin_interface/TextCodec.h"
 
@@ -59,40 +63,27 @@ bool IndexInRange(int32_t index, uint32_t count) {
   return index >= 0 && static_cast<uint32_t>(index) < count;
 }
 
-bool CopyVertices(HGLOBAL block, uint32_t count, std::vector<TZtVector3<float>>& out) {
-  static_assert(sizeof(TZtVector3<float>) == sizeof(ModelExchangeVertex));
+static_assert(sizeof(TZtVector3<float>) == sizeof(ModelExchangeVertex));
+
+void CopyVertices(const TZtVector3<float>* first, uint32_t count, std::vector<TZtVector3<float>>& out) {
   out.clear();
-  if (count == 0) return true;
-  LockedBlock locked(block);
-  if (!locked.Holds(count, MODEL_EXCHANGE_VERTEX_SIZE)) return false;
-  const auto* first = locked.As<TZtVector3<float>>();
+  if (count == 0) return;
   ReserveForFill(out, count);
   out.assign(first, first + count);
-  return true;
 }
 
-// Copies the triangles, checks every index and computes the facet normals in
-// the same pass, so the triangle block is read once.
-bool CopyTriangles(const ModelExchangeRecord& record, CZtModel& model) {
-  const uint32_t count = record.triangleCount;
-  model.triangles.clear();
-  model.facetNormals.clear();
-  if (count == 0) return true;
-  LockedBlock locked(record.triangleBlock);
-  if (!locked.Holds(count, MODEL_EXCHANGE_TRIANGLE_SIZE)) return false;
-  const auto* source = locked.As<ModelExchangeTriangle>();
+// Copies triangles [begin, end), checks every index and computes their
+// facet normals in the same pass, so the triangle block is read once.  The
+// corners are read from the record's own vertices, so this can run while
+// another thread copies them into the model.
+bool ConvertTriangles(const ModelExchangeRecord& record, const ModelExchangeTriangle* source,
+                      const TZtVector3<float>* vertices, uint32_t begin, uint32_t end, CZtModel& model) {
   const uint32_t vertexCount = record.vertexCount;
   const uint32_t normalCount = record.normalCount;
-  const TZtVector3<float>* vertices = model.vertices.data();
   const TZtVector3<float> up{0.0f, 0.0f, 1.0f};
-
-  ReserveForFill(model.triangles, count);
-  ReserveForFill(model.facetNormals, count);
-  model.triangles.resize(count);
-  model.facetNormals.resize(count);
   CZtIndexedTriangle* triangles = model.triangles.data();
   TZtVector3<float>* normals = model.facetNormals.data();
-  for (uint32_t t = 0; t < count; ++t) {
+  for (uint32_t t = begin; t < end; ++t) {
     const ModelExchangeTriangle& in = source[t];
     CZtIndexedTriangle& out = triangles[t];
     bool unset = false;
@@ -111,6 +102,16 @@ bool CopyTriangles(const ModelExchangeRecord& record, CZtModel& model) {
                                                  vertices[in.vertexIndex[2]]);
   }
   return true;
+}
+
+// Sizes the triangle and facet normal arrays for count entries.
+void SizeTriangles(uint32_t count, CZtModel& model) {
+  model.triangles.clear();
+  model.facetNormals.clear();
+  ReserveForFill(model.triangles, count);
+  ReserveForFill(model.facetNormals, count);
+  model.triangles.resize(count);
+  model.facetNormals.resize(count);
 }
 
 std::wstring GroupName(HGLOBAL nameBlock) {
@@ -155,15 +156,82 @@ bool CopyGroups(const ModelExchangeRecord& record, CZtModel& model) {
   return true;
 }
 
+// Below this many triangles a second thread costs more than it saves.
+constexpr uint32_t kConcurrentTriangles = 1u << 16;
+
+// Runs first on another thread while second runs on this one; both here
+// when no thread can be had.  Each sees only its own part of the model.  An
+// exception of either is thrown again here once both have ended, as if the
+// two had run one after the other.
+bool RunSideBySide(const std::function<bool()>& first, const std::function<bool()>& second) {
+  bool firstDone = false;
+  std::exception_ptr firstError;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        firstDone = first();
+      } catch (...) {
+        firstError = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return first() && second();
+  }
+  bool secondDone = false;
+  std::exception_ptr secondError;
+  try {
+    secondDone = second();
+  } catch (...) {
+    secondError = std::current_exception();
+  }
+  worker.join();
+  if (firstError) std::rethrow_exception(firstError);
+  if (secondError) std::rethrow_exception(secondError);
+  return firstDone && secondDone;
+}
+
 }  // namespace
 
 int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model) {
   if (!record || !model || record->vertexCount == 0) return -1;
-  if (!CopyVertices(record->vertexBlock, record->vertexCount, model->vertices)) return -1;
-  if (!CopyVertices(record->normalBlock, record->normalCount, model->vertexNormals)) return -1;
-  if (!CopyTriangles(*record, *model)) return -1;
-  if (!CopyGroups(*record, *model)) return -1;
-  return 1;
+  // The record's blocks are locked here, on this thread, for the whole
+  // conversion (lock counts are not atomic); the threads below only read them.
+  LockedBlock vertexBlock(record->vertexBlock);
+  LockedBlock normalBlock(record->normalBlock);
+  LockedBlock triangleBlock(record->triangleBlock);
+  if (!vertexBlock.Holds(record->vertexCount, MODEL_EXCHANGE_VERTEX_SIZE) ||
+      !normalBlock.Holds(record->normalCount, MODEL_EXCHANGE_VERTEX_SIZE) ||
+      !triangleBlock.Holds(record->triangleCount, MODEL_EXCHANGE_TRIANGLE_SIZE))
+    return -1;
+  const auto* vertices = vertexBlock.As<TZtVector3<float>>();
+  const auto* triangles = triangleBlock.As<ModelExchangeTriangle>();
+
+  const uint32_t count = record->triangleCount;
+  const auto copyVerticesAndGroups = [&] {
+    CopyVertices(vertices, record->vertexCount, model->vertices);
+    CopyVertices(normalBlock.As<TZtVector3<float>>(), record->normalCount, model->vertexNormals);
+    return CopyGroups(*record, *model);
+  };
+  const auto sizeTriangles = [&] {
+    SizeTriangles(count, *model);
+    return true;
+  };
+  const auto convertRange = [&](uint32_t begin, uint32_t end) {
+    return [&, begin, end] { return ConvertTriangles(*record, triangles, vertices, begin, end, *model); };
+  };
+  if (count < kConcurrentTriangles) {
+    const bool copied = copyVerticesAndGroups() && sizeTriangles() && convertRange(0, count)();
+    return copied ? 1 : -1;
+  }
+  // The time goes into first touches of fresh memory and the facet normals;
+  // two processors take both in about half the time.  First the vertices
+  // and groups are copied while the triangle arrays are sized, then each
+  // side converts half of the triangles.  The two sides never write the same
+  // array, or the same entries of one.
+  const bool copied = RunSideBySide(copyVerticesAndGroups, sizeTriangles) &&
+                      RunSideBySide(convertRange(0, count / 2), convertRange(count / 2, count));
+  return copied ? 1 : -1;
 }
 
 namespace {

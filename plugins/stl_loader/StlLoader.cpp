@@ -34,6 +34,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -45,6 +46,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <thread>
 
 #include "plugin_interface/ModelExchange.h"
 
@@ -90,6 +92,22 @@ public:
     size_t done = 0;
     while (done < size) {
       const ssize_t got = ::read(m_fd, out + done, size - done);
+      if (got > 0) {
+        done += static_cast<size_t>(got);
+      } else if (got == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    return done;
+  }
+
+  // Reads from offset on without moving the file position, so that two
+  // threads can read different parts of one open file.
+  size_t ReadAt(void* buffer, size_t size, uint64_t offset) noexcept {
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t got = ::pread(m_fd, out + done, size - done, static_cast<off_t>(offset + done));
       if (got > 0) {
         done += static_cast<size_t>(got);
       } else if (got == 0 || errno != EINTR) {
@@ -219,6 +237,97 @@ void StoreBinaryFacets(const char* facets, uint32_t first, uint32_t count, const
   }
 }
 
+// Files of this many facets or more are read by two threads, each storing
+// one half: the time of a large load goes into the first touches of the
+// record's fresh blocks, which two processors take in about half the time.
+constexpr uint32_t kConcurrentFacets = 1u << 18;
+
+// Progress of a load read by two threads.  Only the calling thread calls
+// the callback; the helper thread counts what it has stored and is told to
+// stop when the user cancels.
+struct SharedProgress {
+  std::atomic<uint32_t> stored{0};  // facets stored by both threads
+  std::atomic<uint32_t> events{0};  // bumped by the helper after each chunk and at its end
+  std::atomic<bool> helperEnded{false};
+  std::atomic<bool> helperFailed{false};
+  std::atomic<bool> stop{false};
+};
+
+// Stores facets [first, end) from the file, chunk by chunk; false when the
+// file comes back short.  Stops early, with true, once progress says stop.
+bool StoreFacetRange(File& file, uint32_t first, uint32_t end, char* chunk, const RecordFill& fill,
+                     SharedProgress& progress, bool isHelper) noexcept {
+  for (uint32_t at = first; at < end; at += kProgressStep) {
+    if (progress.stop.load(std::memory_order_relaxed)) return true;
+    const uint32_t count = std::min(kProgressStep, end - at);
+    const uint64_t offset = kBinaryPrefixSize + uint64_t{at} * kFacetSize;
+    if (file.ReadAt(chunk, count * kFacetSize, offset) < count * kFacetSize) return false;
+    StoreBinaryFacets(chunk, at, count, fill);
+    progress.stored.fetch_add(count, std::memory_order_release);
+    if (isHelper) {
+      progress.events.fetch_add(1, std::memory_order_release);
+      progress.events.notify_one();
+    }
+  }
+  return true;
+}
+
+// Calls the callback with every progress value up to what is stored, in
+// order: 0, 10000, 20000, ... below the facet count, each once, as a
+// one-thread load calls it.  False when the user cancels.
+bool ReportProgress(ProgressCallback callback, uint32_t facetCount, const SharedProgress& progress,
+                    uint32_t* next) noexcept {
+  const uint32_t stored = progress.stored.load(std::memory_order_acquire);
+  for (; *next < facetCount && *next <= stored; *next += kProgressStep)
+    if (callback && callback(static_cast<int>(*next), static_cast<int>(facetCount)) == 0) return false;
+  return true;
+}
+
+// Reads the facets with two threads, the first half on this one.  Returns
+// kLoaded, kCancelled or kFailed; the record is left for the caller.
+int StoreFacetsInHalves(File& file, uint32_t facetCount, ProgressCallback callback,
+                        const RecordFill& fill) noexcept {
+  const uint32_t half = facetCount / 2 / kProgressStep * kProgressStep;
+  const auto ownChunk = AllocBuffer(size_t{kProgressStep} * kFacetSize);
+  const auto helperChunk = AllocBuffer(size_t{kProgressStep} * kFacetSize);
+  if (!ownChunk || !helperChunk) return kFailed;
+  SharedProgress progress;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      if (!StoreFacetRange(file, half, facetCount, helperChunk.get(), fill, progress, true))
+        progress.helperFailed.store(true);
+      progress.helperEnded.store(true);
+      progress.events.fetch_add(1, std::memory_order_release);
+      progress.events.notify_one();
+    });
+  } catch (...) {
+    return kFailed;
+  }
+  const auto finish = [&](int result) {
+    progress.stop.store(true);
+    helper.join();
+    return result;
+  };
+
+  uint32_t next = 0;
+  for (uint32_t at = 0; at < half; at += kProgressStep) {
+    if (!ReportProgress(callback, facetCount, progress, &next)) return finish(kCancelled);
+    if (!StoreFacetRange(file, at, std::min(at + kProgressStep, half), ownChunk.get(), fill, progress, false))
+      return finish(kFailed);
+  }
+  // The helper's half: report as it goes until it ends.
+  for (;;) {
+    const uint32_t seen = progress.events.load(std::memory_order_acquire);
+    if (!ReportProgress(callback, facetCount, progress, &next)) return finish(kCancelled);
+    if (progress.helperEnded.load()) break;
+    progress.events.wait(seen, std::memory_order_acquire);
+  }
+  helper.join();
+  if (progress.helperFailed.load()) return kFailed;
+  return ReportProgress(callback, facetCount, progress, &next) ? kLoaded : kCancelled;
+}
+
 int ReadBinary(File& file, ProgressCallback callback, ModelExchangeRecord* record) noexcept {
   unsigned char prefix[kBinaryPrefixSize];
   if (file.Read(prefix, sizeof prefix) < sizeof prefix) return kFailed;  // header or count incomplete
@@ -232,12 +341,19 @@ int ReadBinary(File& file, ProgressCallback callback, ModelExchangeRecord* recor
                     static_cast<uint64_t>(size) - kBinaryPrefixSize < uint64_t{facetCount} * kFacetSize))
     return kFailed;
 
-  const auto chunk = AllocBuffer(std::min(kProgressStep, facetCount) * kFacetSize);
   RecordFill fill;
-  if (!chunk || !AllocRecord(record, facetCount, &fill)) return kFailed;
+  if (!AllocRecord(record, facetCount, &fill)) return kFailed;
   const char* header = reinterpret_cast<const char*>(prefix);
   SetName(fill.name, std::string_view(header, strnlen(header, kBinaryHeaderSize)));
 
+  // Only a regular file can be read at two places at once.
+  if (size >= 0 && facetCount >= kConcurrentFacets) {
+    const int result = StoreFacetsInHalves(file, facetCount, callback, fill);
+    return result == kLoaded ? Finish(record) : Abandon(record, result);
+  }
+
+  const auto chunk = AllocBuffer(std::min(kProgressStep, facetCount) * kFacetSize);
+  if (!chunk) return Abandon(record, kFailed);
   // One chunk per progress step: the callback comes before facet first.
   for (uint32_t first = 0; first < facetCount; first += kProgressStep) {
     if (callback && callback(static_cast<int>(first), static_cast<int>(facetCount)) == 0)

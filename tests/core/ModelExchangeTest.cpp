@@ -349,6 +349,48 @@ TEST(ModelFromExchangeRecord, NormalIndicesAreNotCheckedWhenThereAreNoNormals) {
   EXPECT_EQ(model.triangles[0].normalIndex[0], 99);
 }
 
+// Large records are converted by two threads, each taking half of the
+// triangles: every triangle still gets its own normal and index, and a bad
+// index in either half still refuses the record.
+TEST(ModelFromExchangeRecord, LargeRecordConvertsTheSameOnTwoThreads) {
+  constexpr int32_t kTriangles = 100000;
+  std::vector<ModelExchangeVertex> vertices;
+  std::vector<ModelExchangeTriangle> triangles;
+  std::vector<uint32_t> all;
+  for (int32_t t = 0; t < kTriangles; ++t) {
+    // Triangle t lies in the plane x = t and faces +x when t is even, -x when odd.
+    const auto x = static_cast<float>(t);
+    vertices.insert(vertices.end(), {{x, 0, 0}, {x, 1, 0}, {x, 0, 1}});
+    const int32_t v = 3 * t;
+    triangles.push_back(t % 2 == 0 ? Tri(v, v + 1, v + 2) : Tri(v, v + 2, v + 1));
+    all.push_back(static_cast<uint32_t>(kTriangles - 1 - t));
+  }
+  {
+    Record r;
+    BuildRecord(&r.record, vertices, {}, triangles, {{"all", all}});
+    CZtModel model;
+    ASSERT_EQ(ModelFromExchangeRecord(&r.record, &model), 1);
+    ASSERT_EQ(model.triangles.size(), static_cast<size_t>(kTriangles));
+    ASSERT_EQ(model.facetNormals.size(), static_cast<size_t>(kTriangles));
+    EXPECT_EQ(model.vertices.back(), (Vec3{kTriangles - 1.0f, 0, 1}));
+    for (int32_t t = 0; t < kTriangles; ++t) {
+      ASSERT_EQ(model.triangles[t].facetNormalIndex, t);
+      ASSERT_EQ(model.triangles[t].vertexIndex[0], 3 * t);
+      ASSERT_EQ(model.facetNormals[t], (Vec3{t % 2 == 0 ? 1.0f : -1.0f, 0, 0})) << "triangle " << t;
+    }
+    EXPECT_EQ(model.groups.at(0)->triangleIndices, all);
+  }
+  for (const int32_t spoiled : {7, kTriangles - 2}) {
+    SCOPED_TRACE(spoiled);
+    std::vector<ModelExchangeTriangle> bad = triangles;
+    bad[spoiled].vertexIndex[1] = 3 * kTriangles;
+    Record r;
+    BuildRecord(&r.record, vertices, {}, bad, {{"all", all}});
+    CZtModel model;
+    EXPECT_EQ(ModelFromExchangeRecord(&r.record, &model), -1);
+  }
+}
+
 // ---- model to record ----------------------------------------------------------------------
 
 CZtGroup* AddGroup(CZtModel& model, const std::wstring& name, std::vector<uint32_t> indices,

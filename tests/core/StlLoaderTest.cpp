@@ -459,6 +459,36 @@ TEST_F(StlLoaderTest, BinaryProgressComesBeforeEveryTenThousandthFacet) {
   EXPECT_EQ(Vertices(oneMore.record).back().x, 20000.0f);
 }
 
+// Large regular files are read by two threads; what the caller sees is the
+// same as from one: the record, progress before every 10000th facet in
+// order, and a cancel from either half leaves nothing behind.
+TEST_F(StlLoaderTest, LargeBinaryFileReadByTwoThreadsGivesTheSameRecordAndProgress) {
+  constexpr int kFacets = 300005;
+  const std::vector<Facet> facets = ManyFacets(kFacets);
+  const std::string path = m_dir.File("large.stl");
+  WriteFile(path, BinaryStl(facets, "large"));
+
+  Load load;
+  LoadPath(path, load);
+  ASSERT_EQ(load.result, 1);
+  ExpectRecordShape(load.record, kFacets);
+  ExpectSequentialTriangles(load.record);
+  EXPECT_EQ(Flat(Vertices(load.record)), Flat(facets));
+  EXPECT_EQ(GroupName(load.record), "large");
+  Calls expected;
+  for (int at = 0; at < kFacets; at += 10000) expected.emplace_back(at, kFacets);
+  EXPECT_EQ(ProgressLog::calls, expected);
+
+  for (const int stopAtCall : {0, 3, 20, 30}) {  // 30 is the last call
+    SCOPED_TRACE(stopAtCall);
+    Load cancelled;
+    LoadPath(path, cancelled, stopAtCall);
+    EXPECT_EQ(cancelled.result, 0);
+    EXPECT_TRUE(IsAllZero(cancelled.record));
+    EXPECT_EQ(ProgressLog::calls.size(), static_cast<size_t>(stopAtCall) + 1);
+  }
+}
+
 // ---- form detection ----------------------------------------------------------
 
 TEST_F(StlLoaderTest, AnyByteBelowNineMakesAFileBinaryWhereverItIs) {

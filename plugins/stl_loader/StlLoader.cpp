@@ -71,6 +71,9 @@ constexpr uint32_t kMaxFacets = INT32_MAX / 3;
 constexpr int kLoaded = 1;
 constexpr int kCancelled = 0;
 constexpr int kFailed = -1;
+// Not a result of LoadModel: no second thread could be had, so the file is
+// read by the calling thread alone.
+constexpr int kNoSecondThread = 2;
 
 // ---- files ---------------------------------------------------------------
 
@@ -284,13 +287,14 @@ bool ReportProgress(ProgressCallback callback, uint32_t facetCount, const Shared
 }
 
 // Reads the facets with two threads, the first half on this one.  Returns
-// kLoaded, kCancelled or kFailed; the record is left for the caller.
+// kLoaded, kCancelled, kFailed, or kNoSecondThread before reading anything;
+// the record is left for the caller.
 int StoreFacetsInHalves(File& file, uint32_t facetCount, ProgressCallback callback,
                         const RecordFill& fill) noexcept {
   const uint32_t half = facetCount / 2 / kProgressStep * kProgressStep;
   const auto ownChunk = AllocBuffer(size_t{kProgressStep} * kFacetSize);
   const auto helperChunk = AllocBuffer(size_t{kProgressStep} * kFacetSize);
-  if (!ownChunk || !helperChunk) return kFailed;
+  if (!ownChunk || !helperChunk) return kNoSecondThread;
   SharedProgress progress;
   std::thread helper;
   try {
@@ -302,7 +306,7 @@ int StoreFacetsInHalves(File& file, uint32_t facetCount, ProgressCallback callba
       progress.events.notify_one();
     });
   } catch (...) {
-    return kFailed;
+    return kNoSecondThread;
   }
   const auto finish = [&](int result) {
     progress.stop.store(true);
@@ -349,7 +353,7 @@ int ReadBinary(File& file, ProgressCallback callback, ModelExchangeRecord* recor
   // Only a regular file can be read at two places at once.
   if (size >= 0 && facetCount >= kConcurrentFacets) {
     const int result = StoreFacetsInHalves(file, facetCount, callback, fill);
-    return result == kLoaded ? Finish(record) : Abandon(record, result);
+    if (result != kNoSecondThread) return result == kLoaded ? Finish(record) : Abandon(record, result);
   }
 
   const auto chunk = AllocBuffer(std::min(kProgressStep, facetCount) * kFacetSize);

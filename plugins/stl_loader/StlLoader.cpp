@@ -91,33 +91,15 @@ public:
   bool IsOpen() const noexcept { return m_fd >= 0; }
 
   size_t Read(void* buffer, size_t size) noexcept {
-    auto* out = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t got = ::read(m_fd, out + done, size - done);
-      if (got > 0) {
-        done += static_cast<size_t>(got);
-      } else if (got == 0 || errno != EINTR) {
-        break;
-      }
-    }
-    return done;
+    return ReadFully(buffer, size, [this](char* out, size_t want, size_t) { return ::read(m_fd, out, want); });
   }
 
   // Reads from offset on without moving the file position, so that two
   // threads can read different parts of one open file.
   size_t ReadAt(void* buffer, size_t size, uint64_t offset) noexcept {
-    auto* out = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t got = ::pread(m_fd, out + done, size - done, static_cast<off_t>(offset + done));
-      if (got > 0) {
-        done += static_cast<size_t>(got);
-      } else if (got == 0 || errno != EINTR) {
-        break;
-      }
-    }
-    return done;
+    return ReadFully(buffer, size, [this, offset](char* out, size_t want, size_t done) {
+      return ::pread(m_fd, out, want, static_cast<off_t>(offset + done));
+    });
   }
 
   bool Rewind() noexcept { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
@@ -131,6 +113,23 @@ public:
   }
 
 private:
+  // Calls readSome(out, wanted, done) until size bytes are in, the file ends
+  // or a read fails other than by an interrupt; returns the bytes read.
+  template <typename ReadSome>
+  static size_t ReadFully(void* buffer, size_t size, ReadSome readSome) noexcept {
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t got = readSome(out + done, size - done, done);
+      if (got > 0) {
+        done += static_cast<size_t>(got);
+      } else if (got == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    return done;
+  }
+
   int m_fd;
 };
 
@@ -250,7 +249,7 @@ constexpr uint32_t kConcurrentFacets = 1u << 18;
 // stop when the user cancels.
 struct SharedProgress {
   std::atomic<uint32_t> stored{0};  // facets stored by both threads
-  std::atomic<uint32_t> events{0};  // bumped by the helper after each chunk and at its end
+  std::atomic<uint32_t> events{0};  // bumped after each chunk stored and at the helper's end
   std::atomic<bool> helperEnded{false};
   std::atomic<bool> helperFailed{false};
   std::atomic<bool> stop{false};
@@ -259,7 +258,7 @@ struct SharedProgress {
 // Stores facets [first, end) from the file, chunk by chunk; false when the
 // file comes back short.  Stops early, with true, once progress says stop.
 bool StoreFacetRange(File& file, uint32_t first, uint32_t end, char* chunk, const RecordFill& fill,
-                     SharedProgress& progress, bool isHelper) noexcept {
+                     SharedProgress& progress) noexcept {
   for (uint32_t at = first; at < end; at += kProgressStep) {
     if (progress.stop.load(std::memory_order_relaxed)) return true;
     const uint32_t count = std::min(kProgressStep, end - at);
@@ -267,10 +266,8 @@ bool StoreFacetRange(File& file, uint32_t first, uint32_t end, char* chunk, cons
     if (file.ReadAt(chunk, count * kFacetSize, offset) < count * kFacetSize) return false;
     StoreBinaryFacets(chunk, at, count, fill);
     progress.stored.fetch_add(count, std::memory_order_release);
-    if (isHelper) {
-      progress.events.fetch_add(1, std::memory_order_release);
-      progress.events.notify_one();
-    }
+    progress.events.fetch_add(1, std::memory_order_release);
+    progress.events.notify_one();
   }
   return true;
 }
@@ -299,7 +296,7 @@ int StoreFacetsInHalves(File& file, uint32_t facetCount, ProgressCallback callba
   std::thread helper;
   try {
     helper = std::thread([&] {
-      if (!StoreFacetRange(file, half, facetCount, helperChunk.get(), fill, progress, true))
+      if (!StoreFacetRange(file, half, facetCount, helperChunk.get(), fill, progress))
         progress.helperFailed.store(true);
       progress.helperEnded.store(true);
       progress.events.fetch_add(1, std::memory_order_release);
@@ -317,7 +314,7 @@ int StoreFacetsInHalves(File& file, uint32_t facetCount, ProgressCallback callba
   uint32_t next = 0;
   for (uint32_t at = 0; at < half; at += kProgressStep) {
     if (!ReportProgress(callback, facetCount, progress, &next)) return finish(kCancelled);
-    if (!StoreFacetRange(file, at, std::min(at + kProgressStep, half), ownChunk.get(), fill, progress, false))
+    if (!StoreFacetRange(file, at, std::min(at + kProgressStep, half), ownChunk.get(), fill, progress))
       return finish(kFailed);
   }
   // The helper's half: report as it goes until it ends.

@@ -9,6 +9,8 @@
 #include <regex>
 #include <string>
 
+#include "support/TestSupport.h"
+
 namespace {
 
 struct Output {
@@ -35,6 +37,7 @@ double NumberAfter(const std::string& text, const std::string& pattern) {
 }
 
 TEST(InspectTool, VolumeAndClosednessAgreeWithAdmesh) {
+  PILVO_SKIP_WITHOUT_CORPUS();
   const std::string files[] = {
       PILVO_SAMPLES_DIR "/bracket.stl",
       PILVO_SAMPLES_DIR "/ring.stl",
@@ -57,6 +60,7 @@ TEST(InspectTool, VolumeAndClosednessAgreeWithAdmesh) {
 }
 
 TEST(InspectTool, PrintsOneJsonLinePerFileAndFailsForUnreadableFiles) {
+  PILVO_SKIP_WITHOUT_CORPUS();
   const Output output =
       RunCommand(std::string(PILVO_INSPECT) + " --json " PILVO_SAMPLES_DIR "/ring.stl /nonexistent/part.stl " PILVO_CORPUS_DIR
           "/stl/README.md");
@@ -70,6 +74,7 @@ TEST(InspectTool, PrintsOneJsonLinePerFileAndFailsForUnreadableFiles) {
 }
 
 TEST(InspectTool, OpenModelReportsGapEdgesAndNoVolume) {
+  PILVO_SKIP_WITHOUT_CORPUS();
   // A small part whose facets are not wound consistently: admesh reverses
   // some of them, here the shared edges do not pair up.
   const Output output = RunCommand(std::string(PILVO_INSPECT) + " --json " PILVO_CORPUS_DIR "/stl/stl_tests_triamid.stl");

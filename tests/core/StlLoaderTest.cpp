@@ -294,7 +294,7 @@ struct CorpusEntry {
   uint32_t facets = 0;
 };
 
-// The table of tests/corpus/stl/README.md: file, bytes, form, facets.
+// The table of the corpus README: file, bytes, form, facets.
 std::map<std::string, CorpusEntry> ReadCorpusTable() {
   std::map<std::string, CorpusEntry> table;
   std::ifstream readme(std::string(kCorpusDir) + "/README.md");
@@ -322,6 +322,7 @@ int LineCount(const std::string& text) {
 }
 
 TEST_F(StlLoaderTest, ReadsEveryCorpusFileWithItsFormFacetCountAndGroupName) {
+  PILVO_SKIP_WITHOUT_CORPUS();
   const std::string spaces80(80, ' ');
   const std::map<std::string, std::string> names = {
       {"stl_ascii_Cube.stl", "PRO2STL version 1.0"},  // " solid ...\r\n": indented, CRLF
@@ -378,6 +379,7 @@ TEST_F(StlLoaderTest, ReadsEveryCorpusFileWithItsFormFacetCountAndGroupName) {
 }
 
 TEST_F(StlLoaderTest, AsciiAndBinaryCorpusFilesOfOneModelGiveTheSameVertices) {
+  PILVO_SKIP_WITHOUT_CORPUS();
   // The ASCII files print six or seven decimals of the binary floats.
   for (const char* model : {"Cube", "HalfDonut", "Moon", "Star"}) {
     SCOPED_TRACE(model);

@@ -30,6 +30,14 @@ private:
   std::filesystem::path m_path;
 };
 
+// The folder of real files written by other software, kept outside the
+// repository; tests that replay them skip when it is missing.
+#define PILVO_SKIP_WITHOUT_CORPUS()                                                     \
+  do {                                                                                  \
+    if (!std::filesystem::is_directory(PILVO_CORPUS_DIR "/stl"))                        \
+      GTEST_SKIP() << "no real-file corpus in " PILVO_CORPUS_DIR;                       \
+  } while (0)
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 

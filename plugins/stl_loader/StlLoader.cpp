@@ -682,6 +682,7 @@ struct AsciiFill {
   uint32_t corner = 3;
   uint32_t vertex = 0;    // next vertex to store
   uint32_t triangle = 0;  // the triangle the next "endfacet" closes
+  uint64_t facetLines = 0;
 };
 
 // "vertex x y z": the corner is stored as the next vertex and becomes
@@ -735,6 +736,7 @@ void ReadAsciiLine(std::string_view line, AsciiFill& fill) noexcept {
       break;
     case Keyword::kFacet:
       fill.corner = 0;
+      ++fill.facetLines;
       break;
     case Keyword::kEndFacet:
       CloseFacet(fill);
@@ -785,7 +787,11 @@ int FillAscii(LineReader& reader, const AsciiCounts& counts, ProgressCallback ca
   for (uint64_t k = 0;; ++k) {
     if (callback && k % kProgressStep == 0 && callback(ProgressValue(k), total) == 0)
       return Abandon(record, kCancelled);
-    if (!reader.Next(&line)) return Finish(record);
+    if (!reader.Next(&line)) {
+      // A file that lost facets since they were counted (written to while
+      // it was read) would leave triangles of zeros: it fails instead.
+      return fill.facetLines < counts.facets ? Abandon(record, kFailed) : Finish(record);
+    }
     ReadAsciiLine(line, fill);
   }
 }

@@ -720,6 +720,25 @@ TEST_F(StlLoaderTest, AsciiProgressComesBeforeEveryTenThousandthLineWithLinesPlu
   EXPECT_EQ(ProgressLog::calls, (Calls{{0, 20001}, {10000, 20001}, {20000, 20001}}));
 }
 
+// Cuts the file named here to half its size at the first progress call, which
+// comes after the counting pass and before the fill reads anything.
+struct ShrinkingFile {
+  static inline std::string path;
+  static int Callback(int current, int total) {
+    if (current == 0) std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    return 1;
+  }
+};
+
+TEST_F(StlLoaderTest, AsciiFileThatShrinksBetweenThePassesFails) {
+  ShrinkingFile::path = m_dir.File("shrinking.stl");
+  WriteFile(ShrinkingFile::path, AsciiStl(ManyFacets(5000)));
+  Load load;
+  load.result = Module().loadModel(ShrinkingFile::path.c_str(), &ShrinkingFile::Callback, &load.record);
+  EXPECT_EQ(load.result, -1) << "half of the counted facets would be triangles of zeros";
+  EXPECT_TRUE(IsAllZero(load.record));
+}
+
 TEST_F(StlLoaderTest, CancelFreesEverythingAndReturnsZero) {
   const std::string ascii = AsciiStl(CubeFacets()) + std::string(25000, '\n');
   const std::string binary = BinaryStl(ManyFacets(20000));

@@ -1,8 +1,9 @@
 // Export plug-in: writes a model-exchange record as a binary STL file.
 //
-// The file is written under a temporary name beside the target and renamed
-// into place only when complete, so a failure or a cancel never leaves a
-// partial file behind.  Triangles are written in record order; the facet
+// The file is written under a temporary name beside the target, flushed to
+// the disk and renamed into place only when complete, so a failure, a cancel
+// or a full disk never leaves a partial file behind nor harms the file that
+// was there.  Triangles are written in record order; the facet
 // normal is computed from the corners, as readers that use it expect.
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "plugin_interface/ModelExchange.h"
@@ -137,6 +141,39 @@ int WriteFacets(std::FILE* file, const ModelExchangeRecord& record, const Locked
   return 1;
 }
 
+// The temporary file beside target: "NAME.part", or, where that name would
+// be too long for the file system, a short name made from a hash of NAME.
+// Either is the same for every export to target, so the next export
+// replaces what a killed one left behind.
+std::string TemporaryPath(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.size() + 5 <= NAME_MAX) return target + ".part";
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char shortName[40];
+  std::snprintf(shortName, sizeof shortName, ".stl-%016llx.part", static_cast<unsigned long long>(hash));
+  return folder + shortName;
+}
+
+// Writes the whole file to temporary and flushes it to the disk.
+int WriteFile(const std::string& temporary, const ModelExchangeRecord& record, const LockedRecord& locked,
+              ProgressCallback callback, const struct stat* replaced) {
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return -1;
+  if (replaced) fchmod(fileno(file), replaced->st_mode & 07777);
+  unsigned char header[84];
+  MakeHeader(locked, record.groupCount, header);
+  PutUInt32(header + 80, record.triangleCount);
+  int result = std::fwrite(header, 1, sizeof header, file) == sizeof header ? 1 : -1;
+  if (result == 1) result = WriteFacets(file, record, locked, callback);
+  // A full disk may show only when the data reaches it.
+  if (result == 1 && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) result = -1;
+  if (std::fclose(file) != 0 && result == 1) result = -1;
+  return result;
+}
+
 }  // namespace
 
 STLSAVER_EXPORT int GetFilterInfo(HGLOBAL* filterText, HGLOBAL* pattern) {
@@ -163,19 +200,19 @@ STLSAVER_EXPORT int IsSupported(const char* path) { return path && HasStlExtensi
 
 STLSAVER_EXPORT int SaveModel(const char* path, ProgressCallback callback, ModelExchangeRecord* record) {
   if (!path || !*path || !record) return -1;
+  // A link is written through, and the file keeps the permissions it had.
+  std::string target = path;
+  struct stat existing;
+  const bool replacing = stat(path, &existing) == 0;
+  if (replacing) {
+    if (!S_ISREG(existing.st_mode)) return -1;
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved)) target = resolved;
+  }
+  const std::string temporary = TemporaryPath(target);
   LockedRecord locked(record);
-  if (!locked.Consistent()) return -1;
-
-  const std::string temporary = std::string(path) + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return -1;
-  unsigned char header[84];
-  MakeHeader(locked, record->groupCount, header);
-  PutUInt32(header + 80, record->triangleCount);
-  int result = std::fwrite(header, 1, sizeof header, file) == sizeof header ? 1 : -1;
-  if (result == 1) result = WriteFacets(file, *record, locked, callback);
-  if (std::fclose(file) != 0 && result == 1) result = -1;
-  if (result == 1 && std::rename(temporary.c_str(), path) != 0) result = -1;
+  int result = locked.Consistent() ? WriteFile(temporary, *record, locked, callback, replacing ? &existing : nullptr) : -1;
+  if (result == 1 && std::rename(temporary.c_str(), target.c_str()) != 0) result = -1;
   if (result != 1) unlink(temporary.c_str());
   return result;
 }

@@ -4,12 +4,14 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QUrl>
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cwctype>
 #include <memory>
+#include <new>
 
 #include "app/DialogProgress.h"
 #include "app/MessageBox.h"
@@ -19,6 +21,7 @@
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/WaitCursor.h"
 #include "plugin_interface/ModelConversion.h"
+#include "plugin_interface/ModelFileLoader.h"
 #include "plugin_interface/TextCodec.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerRenderingObject.h"
@@ -51,7 +54,46 @@ QPointer<QWidget>& ProgressOwner() {
 }
 
 void ShowFormatted(const wchar_t* format, const std::wstring& path) {
-  ShowMessage(FormatText(format, path.c_str()), QMessageBox::Ok, QMessageBox::Warning);
+  ShowMessage(FormatText(format, DisplayTextOfPath(path).c_str()), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+// The share of the progress bar that the current step of an import fills:
+// the plug-in's read, the conversion into the model, then the compiling of
+// the drawing.  Exports and NC programs fill the whole bar.
+struct ProgressSpan {
+  int first = 0, last = 100;
+};
+ProgressSpan& CurrentSpan() {
+  static ProgressSpan span;
+  return span;
+}
+constexpr ProgressSpan kReadSpan{0, 30}, kConvertSpan{30, 45}, kDrawingSpan{45, 100};
+
+// Sets the span for the life of the scope.
+class SpanScope {
+public:
+  explicit SpanScope(ProgressSpan span) { CurrentSpan() = span; }
+  ~SpanScope() { CurrentSpan() = {}; }
+};
+
+int ReadStepProgress(int current, int total) {
+  CurrentSpan() = kReadSpan;
+  return CImportPipeline::ProgressCallback(current, total);
+}
+
+int ConvertStepProgress(int current, int total) {
+  CurrentSpan() = kConvertSpan;
+  return CImportPipeline::ProgressCallback(current, total);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
 }
 
 void DestroyProgressWindow() {
@@ -72,15 +114,6 @@ std::wstring LowerCase(std::wstring text) {
   return text;
 }
 
-// The canonical absolute path, or false when the file does not exist.
-bool LongPathOf(const std::wstring& path, std::wstring& longPath) {
-  const std::string narrow = Utf8FromWide(path);
-  char resolved[PATH_MAX];
-  if (!realpath(narrow.c_str(), resolved)) return false;
-  longPath = WideFromUtf8(resolved);
-  return true;
-}
-
 // Frees the record whatever happens to the import.
 struct RecordGuard {
   ModelExchangeRecord record{};
@@ -91,19 +124,8 @@ struct RecordGuard {
 
 // ---- paths and filters --------------------------------------------------------
 
-SplitPath SplitFilePath(const std::wstring& path) {
-  SplitPath parts;
-  const size_t slash = path.find_last_of(L'/');
-  parts.folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-  const std::wstring file = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  const size_t dot = file.find_last_of(L'.');
-  if (dot == std::wstring::npos || dot == 0) {
-    parts.name = file;
-  } else {
-    parts.name = file.substr(0, dot);
-    parts.extension = file.substr(dot);
-  }
-  return parts;
+std::wstring WidePathOfUrl(const QUrl& url) {
+  return WideFromPath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 QStringList QtFileFilters(const std::wstring& filterText) {
@@ -121,39 +143,6 @@ QStringList QtFileFilters(const std::wstring& filterText) {
       filters << text + QStringLiteral(" (") + patterns + QStringLiteral(")");
   }
   return filters;
-}
-
-std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
-  std::vector<std::wstring> arguments;
-  const auto isSpace = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && isSpace(line[i])) ++i;
-    if (i >= line.size()) break;
-    std::wstring argument;
-    if (line[i] == L'"') {
-      ++i;
-      // Runs to a quote that is followed by white space or the end.
-      while (i < line.size() && !(line[i] == L'"' && (i + 1 == line.size() || isSpace(line[i + 1]))))
-        argument += line[i++];
-      if (i < line.size()) ++i;  // the closing quote
-    } else {
-      while (i < line.size() && !isSpace(line[i])) argument += line[i++];
-    }
-    arguments.push_back(argument);
-  }
-  return arguments;
-}
-
-std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments) {
-  std::wstring line;
-  for (const std::wstring& argument : arguments) {
-    if (!line.empty()) line += L' ';
-    const bool needsQuotes =
-        argument.empty() || argument.find_first_of(L" \t\r\n") != std::wstring::npos || argument[0] == L'"';
-    line += needsQuotes ? L"\"" + argument + L"\"" : argument;
-  }
-  return line;
 }
 
 // ---- pipeline -------------------------------------------------------------------
@@ -204,7 +193,8 @@ int CImportPipeline::ProgressCallback(int current, int total) {
   QCoreApplication::processEvents();
   if (!ProgressSlot()) return 1;
   const double ratio = total > 0 ? static_cast<double>(current) / total : 0.0;
-  const int percent = static_cast<int>(ratio * 100.0 + 0.5);
+  const ProgressSpan span = CurrentSpan();
+  const int percent = static_cast<int>(span.first + ratio * (span.last - span.first) + 0.5);
   ProgressSlot()->SetPercent(percent < 0 ? 0 : percent);
   return 1;
 }
@@ -220,23 +210,24 @@ bool CImportPipeline::IsNcFile(const std::wstring& extension, int dispatchKind) 
   return false;
 }
 
-int CImportPipeline::ImportFile(const std::wstring& path, int dispatchKind) {
-  std::wstring longPath;
-  if (!LongPathOf(path, longPath)) {
+int CImportPipeline::ImportFile(const std::wstring& givenPath, int dispatchKind) {
+  // A name the file dialog or the settings could not hold byte for byte is
+  // found again in its folder.
+  const std::wstring path = RecoverDamagedPath(givenPath);
+  std::string narrowPath;
+  // Folders, FIFOs and devices are refused before anything opens them: a
+  // FIFO would block the program in open().
+  if (ResolveModelFilePath(PathFromWide(path), narrowPath) != ModelFileError::kNone) {
     ShowFormatted(kReadFailed, path);
     return 0;
   }
-  const std::string narrowPath = Utf8FromWide(longPath);
+  const std::wstring longPath = WideFromPath(narrowPath);
   const SplitPath parts = SplitFilePath(longPath);
   initialFolder = parts.folder;
 
-  const auto& importers = m_plugins.importPlugins;
-  for (size_t i = 0; i < importers.size(); ++i) {
-    const bool automatic = dispatchKind <= kDispatchSupported;
-    const bool chosen = dispatchKind == kFirstPluginFilter + static_cast<int>(i);
-    if (chosen || (automatic && importers[i].isSupported(narrowPath.c_str())))
-      return ImportModel(importers[i], longPath, narrowPath);
-  }
+  const bool automatic = dispatchKind <= kDispatchSupported;
+  const int plugin = ChooseImportPlugin(m_plugins, narrowPath, automatic ? -1 : dispatchKind - kFirstPluginFilter);
+  if (plugin >= 0) return ImportModel(m_plugins.importPlugins[static_cast<size_t>(plugin)], longPath, narrowPath);
 
   if (IsNcProduct() && IsNcFile(parts.extension, dispatchKind)) {
     const int result = importNcProgram ? importNcProgram(longPath, narrowPath) : -1;
@@ -255,68 +246,124 @@ int CImportPipeline::ImportFile(const std::wstring& path, int dispatchKind) {
 int CImportPipeline::ImportModel(const ImportPluginEntry& plugin, const std::wstring& longPath,
                                  const std::string& narrowPath) {
   OpenProgressWindow(longPath);
-  RecordGuard guard;
-  const int result = plugin.loadModel(narrowPath.c_str(), &CImportPipeline::ProgressCallback, &guard.record);
-  ProgressCallback(0, -1);
-  if (result == 0) return 1;
-  if (result != 1) {
-    ShowFormatted(kPluginReadFailed, longPath);
-    return 0;
-  }
-
-  auto model = std::make_unique<CZtModel>();
-  if (ModelFromExchangeRecord(&guard.record, model.get()) != 1) {
-    ShowFormatted(kPluginDataInvalid, longPath);
-    return 0;
-  }
-  FreeModelExchangeRecord(&guard.record);  // the model holds everything now
-
-  CTreeCtrlRenderingObject* tree = Tree();
-  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
-  if (!tree || !manager) return 0;
-  CWaitCursor wait;
-  CZtModel* mesh = model.get();
-  auto* modelObject = new CRenderingObjectModel(model.release());
-  const SplitPath parts = SplitFilePath(longPath);
-  modelObject->SetName(parts.name + parts.extension);
-  QTreeWidgetItem* modelItem = tree->AddObject(modelObject);
-  tree->SelectOnly(modelItem);
-
-  const CManagerMaterialLibrary* library = CManagerMaterialLibrary::GetInstance();
-  for (CZtGroup* group : mesh->groups) {
-    if (group->triangleIndices.empty()) continue;
-    auto* object = new CRenderingObjectGeometricModel(group, *manager->geometricDefault);
-    if (!object->HasOwnMaterial()) {
-      // Unpainted groups walk through the presets, across files.
-      const CZtMaterial preset =
-          library ? library->GetPreset(static_cast<unsigned>(manager->nextMaterialIndex)) : CZtMaterial();
-      object->SetMaterial(preset.ambient, preset.diffuse, preset.specular, preset.shininess);
-      ++manager->nextMaterialIndex;
+  SpanScope span(kReadSpan);
+  ModelFileResult loaded = LoadModelWithPlugin(plugin, narrowPath, {&ReadStepProgress, &ConvertStepProgress});
+  if (loaded.error != ModelFileError::kNone) {
+    ProgressCallback(0, -1);
+    switch (loaded.error) {
+      case ModelFileError::kCancelled: return 1;
+      case ModelFileError::kPluginFailed: ShowFormatted(kPluginReadFailed, longPath); return 0;
+      case ModelFileError::kDataInvalid: ShowFormatted(kPluginDataInvalid, longPath); return 0;
+      default: ShowFormatted(kReadFailed, longPath); return 0;
     }
-    tree->AddObject(object, modelItem);
-    modelObject->children.insert(object);
   }
+  CTreeCtrlRenderingObject* tree = Tree();
+  if (!tree || !CManagerRenderingObject::GetInstance()) {
+    ProgressCallback(0, -1);
+    return 0;
+  }
+  const SplitPath parts = SplitFilePath(DisplayTextOfPath(longPath));
+  NewModelObjects objects;
+  bool prepared = false;
+  try {
+    objects = BuildModelObjects(std::move(loaded.model), parts.name + parts.extension);
+    CurrentSpan() = kDrawingSpan;
+    prepared = PrepareDrawing(objects);
+  } catch (const std::bad_alloc&) {
+    prepared = false;
+    objects.failed = true;
+  }
+  ProgressCallback(0, -1);
+  if (!prepared) {
+    // Cancelled, or out of memory: the new objects go (their lists with
+    // them), what was loaded before stays.
+    const bool outOfMemory = objects.failed;
+    if (makeDrawingCurrent) makeDrawingCurrent();
+    objects = {};
+    if (!outOfMemory) return 1;
+    ShowFormatted(kReadFailed, longPath);
+    return 0;
+  }
+
+  CWaitCursor wait;
+  CRenderingObjectModel* model = objects.model.release();
+  QTreeWidgetItem* modelItem = tree->AddObject(model);
+  for (auto& group : objects.groups) {
+    model->children.insert(group.get());
+    tree->AddObject(group.release(), modelItem);
+  }
+  tree->SelectOnly(modelItem);
   AddRecentFile(longPath);
   return 1;
 }
 
+CImportPipeline::NewModelObjects CImportPipeline::BuildModelObjects(std::unique_ptr<CZtModel> model,
+                                                                    const std::wstring& name) {
+  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
+  NewModelObjects objects;
+  CZtModel* mesh = model.get();
+  objects.model = std::make_unique<CRenderingObjectModel>(model.release());
+  objects.model->SetName(name);
+  const CManagerMaterialLibrary* library = CManagerMaterialLibrary::GetInstance();
+  int materialIndex = manager->nextMaterialIndex;
+  for (CZtGroup* group : mesh->groups) {
+    if (group->triangleIndices.empty()) continue;
+    auto object = std::make_unique<CRenderingObjectGeometricModel>(group, *manager->geometricDefault);
+    if (!object->HasOwnMaterial()) {
+      // Unpainted groups walk through the presets, across files.
+      const CZtMaterial preset =
+          library ? library->GetPreset(static_cast<unsigned>(materialIndex)) : CZtMaterial();
+      object->SetMaterial(preset.ambient, preset.diffuse, preset.specular, preset.shininess);
+      ++materialIndex;
+    }
+    objects.groups.push_back(std::move(object));
+  }
+  manager->nextMaterialIndex = materialIndex;
+  return objects;
+}
+
+bool CImportPipeline::PrepareDrawing(NewModelObjects& objects) {
+  if (!makeDrawingCurrent || !makeDrawingCurrent()) return true;  // the first draw compiles
+  uint64_t total = 0;
+  for (const auto& object : objects.groups) total += object->PrecompileWork();
+  if (total == 0) return true;
+  uint64_t before = 0;
+  for (const auto& object : objects.groups) {
+    // Events are handled between pieces, and a repaint there leaves another
+    // context current: take the view's back before each piece.
+    const bool done = object->PrecompileDisplayLists([&](uint64_t done) {
+      const int permille = static_cast<int>((before + done) * 1000 / total);
+      return ProgressCallback(permille, 1000) != 0 && makeDrawingCurrent();
+    });
+    if (!done) return false;
+    before += object->PrecompileWork();
+  }
+  return true;
+}
+
 int CImportPipeline::ImportFiles(const QStringList& paths, int dispatchKind) {
+  std::vector<std::wstring> widePaths;
+  for (const QString& path : paths) widePaths.push_back(path.toStdWString());
+  return ImportFiles(widePaths, dispatchKind);
+}
+
+int CImportPipeline::ImportFiles(const std::vector<std::wstring>& paths, int dispatchKind) {
   // A file dropped or posted while another import pumps events waits its turn.
   static bool busy = false;
-  static QStringList pending;
+  static std::vector<std::wstring> pending;
   if (busy) {
-    pending << paths;
+    pending.insert(pending.end(), paths.begin(), paths.end());
     return 0;
   }
   busy = true;
   CTreeCtrlRenderingObject* tree = Tree();
   const bool wasEmpty = !tree || tree->IsEmpty();
   int failures = 0;
-  QStringList queue = paths;
-  while (!queue.isEmpty()) {
-    for (const QString& path : queue)
-      if (ImportFile(path.toStdWString(), dispatchKind) == 0) ++failures;
-    queue = pending;
+  std::vector<std::wstring> queue = paths;
+  while (!queue.empty()) {
+    for (const std::wstring& path : queue)
+      if (ImportFile(path, dispatchKind) == 0) ++failures;
+    queue.swap(pending);
     pending.clear();
     dispatchKind = kDispatchAutomatic;
   }
@@ -378,7 +425,12 @@ std::wstring CImportPipeline::ExportFilterText() const {
 
 int CImportPipeline::ExportModel(CRenderingObjectModel* object, const std::wstring& path) {
   RecordGuard guard;
-  if (!object || ModelToExchangeRecord(object->model, &guard.record) != 1) {
+  bool recorded = false;
+  try {
+    recorded = object && ModelToExchangeRecord(object->model, &guard.record) == 1;
+  } catch (const std::bad_alloc&) {
+  }
+  if (!recorded) {
     ShowFormatted(kSaveFailed, path);
     return 0;
   }
@@ -387,29 +439,48 @@ int CImportPipeline::ExportModel(CRenderingObjectModel* object, const std::wstri
   const int kind = lastExportFilter;
   const auto& exporters = m_plugins.exportPlugins;
   for (size_t i = 0; i < exporters.size(); ++i) {
-    std::wstring target = path.substr(0, 259);
+    // A name typed without an extension gets the plug-in's own.
+    const std::wstring completed = parts.extension.empty() ? path + DefaultExtensionOf(exporters[i]) : path;
+    const auto supports = [&](const std::wstring& name) {
+      return exporters[i].isSupported(PathFromWide(name).c_str()) != 0;
+    };
+    std::wstring target;
     if (kind <= kDispatchSupported) {
-      if (!exporters[i].isSupported(Utf8FromWide(target).c_str())) continue;
+      if (supports(path)) target = path;
+      else if (completed != path && supports(completed)) target = completed;
+      else continue;
     } else if (kind == kFirstPluginFilter + static_cast<int>(i)) {
-      if (parts.extension.empty()) {
-        std::wstring extension = exporters[i].defaultExtension;
-        if (!extension.empty() && extension[0] != L'.') extension = L"." + extension;
-        target = parts.folder + parts.name + extension;
-      }
+      target = completed;
     } else {
       continue;
     }
-    OpenProgressWindow(target);
-    const std::string narrowTarget = Utf8FromWide(target);
-    const int result = exporters[i].saveModel(narrowTarget.c_str(), &CImportPipeline::ProgressCallback, &guard.record);
-    ProgressCallback(0, -1);
-    if (result == 1) return 1;
-    std::remove(narrowTarget.c_str());  // nothing of a cancelled or failed export stays behind
-    if (result == 0) return 1;
-    ShowFormatted(kSaveFailed, target);
-    return 0;
+    return SaveWithPlugin(exporters[i], target, guard.record);
   }
   ShowFormatted(kSaveUnsupportedExtension, path);
+  return 0;
+}
+
+std::wstring CImportPipeline::DefaultExtensionOf(const ExportPluginEntry& plugin) {
+  std::wstring extension = plugin.defaultExtension;
+  if (!extension.empty() && extension[0] != L'.') extension = L"." + extension;
+  return extension;
+}
+
+int CImportPipeline::SaveWithPlugin(const ExportPluginEntry& plugin, const std::wstring& target,
+                                    ModelExchangeRecord& record) {
+  // The whole path goes to the plug-in; a name the file system refuses
+  // fails there and is reported, never written elsewhere.
+  const std::string narrowTarget = PathFromWide(target);
+  // After a failure only what this export created may be removed: never a
+  // file that was there before (the plug-in keeps it whole), never a folder.
+  const bool existed = PathExists(narrowTarget);
+  OpenProgressWindow(target);
+  const int result = plugin.saveModel(narrowTarget.c_str(), &CImportPipeline::ProgressCallback, &record);
+  ProgressCallback(0, -1);
+  if (result == 1) return 1;
+  if (!existed && IsRegularFile(narrowTarget)) unlink(narrowTarget.c_str());
+  if (result == 0) return 1;
+  ShowFormatted(kSaveFailed, target);
   return 0;
 }
 
@@ -424,10 +495,23 @@ void CImportPipeline::ExportCommand(QWidget* parent, CRenderingObjectModel* mode
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
+  // The dialog completes a name typed without extension as the export
+  // will, so that it asks before replacing the file really written.
+  const auto& exporters = m_plugins.exportPlugins;
+  const auto suffixFor = [&](const QString& filter) {
+    const qsizetype plugin = std::max<qsizetype>(filters.indexOf(filter) + 1 - kFirstPluginFilter, 0);
+    if (plugin >= static_cast<qsizetype>(exporters.size())) return QString();
+    return QString::fromStdWString(DefaultExtensionOf(exporters[static_cast<size_t>(plugin)])).mid(1);
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&](const QString& filter) { dialog.setDefaultSuffix(suffixFor(filter)); });
   if (lastExportFilter >= 1 && lastExportFilter <= filters.size()) dialog.selectNameFilter(filters[lastExportFilter - 1]);
+  dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   lastExportFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  ExportModel(model, dialog.selectedFiles().front().toStdWString());
+  // A folder whose name is not UTF-8 is found again by its bytes.
+  const SplitPath chosen = SplitFilePath(dialog.selectedFiles().front().toStdWString());
+  ExportModel(model, RecoverDamagedPath(chosen.folder) + chosen.name + chosen.extension);
 }
 
 void CImportPipeline::AddRecentFile(const std::wstring& path) {

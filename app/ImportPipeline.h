@@ -8,14 +8,19 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "plugin_interface/FilePath.h"
 #include "plugin_interface/PluginRegistry.h"
 
+class QUrl;
 class QWidget;
 class CDialogProgress;
+class CRenderingObjectGeometricModel;
 class CRenderingObjectModel;
+class CZtModel;
 class CTreeCtrlRenderingObject;
 
 class CImportPipeline {
@@ -40,6 +45,7 @@ public:
   // Imports files in order; then, when the tree was empty before and holds
   // something afterwards, asks the view to fit.  Returns the number of files
   // that failed.
+  int ImportFiles(const std::vector<std::wstring>& paths, int dispatchKind);
   int ImportFiles(const QStringList& paths, int dispatchKind);
   // The "インポート(&I)..." command: the file dialog, then ImportFiles.
   void ImportCommand(QWidget* parent);
@@ -70,6 +76,10 @@ public:
   // Hooks into the view: fit after an import into an empty tree (refit true)
   // and the far distance; repaint.
   std::function<void(bool refit)> afterImport;
+  // Makes the view's drawing context current; false when there is none
+  // yet.  With it the import compiles the new objects' display lists under
+  // the progress window instead of in the first draw.
+  std::function<bool()> makeDrawingCurrent;
   // Reads an NC program into a new tool path object; the NC reader plugs in
   // here.  Returns 1, 0 (cancelled) or -1.
   std::function<int(const std::wstring& longPath, const std::string& narrowPath)> importNcProgram;
@@ -86,6 +96,18 @@ public:
   static int lastExportFilter;
 
 private:
+  // A model's new objects, owned here until they go into the tree.
+  struct NewModelObjects {
+    std::unique_ptr<CRenderingObjectModel> model;
+    std::vector<std::unique_ptr<CRenderingObjectGeometricModel>> groups;  // in group order
+    bool failed = false;  // ran out of memory
+  };
+  NewModelObjects BuildModelObjects(std::unique_ptr<CZtModel> model, const std::wstring& name);
+  // Compiles the new objects' display lists with progress; false when the
+  // user cancelled.
+  bool PrepareDrawing(NewModelObjects& objects);
+  static std::wstring DefaultExtensionOf(const ExportPluginEntry& plugin);
+  int SaveWithPlugin(const ExportPluginEntry& plugin, const std::wstring& target, ModelExchangeRecord& record);
   int ImportModel(const ImportPluginEntry& plugin, const std::wstring& longPath, const std::string& narrowPath);
   bool IsNcFile(const std::wstring& extension, int dispatchKind) const;
   void AddRecentFile(const std::wstring& path);
@@ -95,19 +117,9 @@ private:
   QStringList m_recentFiles;
 };
 
-// Splits a path into drive + folder (with its trailing separator), name and
-// extension (with its point).
-struct SplitPath {
-  std::wstring folder, name, extension;
-};
-SplitPath SplitFilePath(const std::wstring& path);
+// The local path of a file URL, keeping the bytes of a name that is not
+// UTF-8 (QUrl::toLocalFile would replace them).
+std::wstring WidePathOfUrl(const QUrl& url);
 
 // Qt file-dialog filters from a "text|pattern|text|pattern|" filter text.
 QStringList QtFileFilters(const std::wstring& filterText);
-
-// Splits a command line: white space separates arguments; an argument that
-// begins with a double quote runs, without its quotes, to the next double
-// quote followed by white space or the end of the line.
-std::vector<std::wstring> SplitCommandLine(const std::wstring& line);
-// Joins arguments into a command line that SplitCommandLine takes apart again.
-std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);

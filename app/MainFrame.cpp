@@ -798,10 +798,10 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  QStringList paths;
+  QList<QUrl> files;
   for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
-  if (paths.isEmpty()) return;
+    if (url.isLocalFile()) files.push_back(url);
+  if (files.isEmpty()) return;
   event->acceptProposedAction();
-  emit filesDropped(paths);
+  emit filesDropped(files);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUrl>
 #include <QStringList>
 #include <QTimer>
 #include <map>
@@ -67,7 +68,8 @@ public:
 
 signals:
   // Files dropped on the window, in the order given.
-  void filesDropped(const QStringList& paths);
+  // Local files only; the URLs keep the bytes of names that are not UTF-8.
+  void filesDropped(const QList<QUrl>& files);
   // The recent-file entry index (0 = newest) was chosen.
   void recentFileChosen(int index);
   // The object tree changed what the view draws.

@@ -50,6 +50,12 @@ CPilvo3DApp::~CPilvo3DApp() {
 }
 
 bool CPilvo3DApp::InitInstance(const QStringList& arguments) {
+  std::vector<std::wstring> wide;
+  for (const QString& argument : arguments) wide.push_back(argument.toStdWString());
+  return InitInstance(wide);
+}
+
+bool CPilvo3DApp::InitInstance(const std::vector<std::wstring>& arguments) {
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and settings always use '.'
   // Tests open a store of their own first; the program uses the user's.
   if (!settingsstore::IsOpen()) settingsstore::OpenUserStore(GetProductName());
@@ -66,13 +72,7 @@ bool CPilvo3DApp::InitInstance(const QStringList& arguments) {
 
   m_materialLibrary->Fill();
 
-  std::vector<std::wstring> files;
-  for (qsizetype i = 1; i < arguments.size(); ++i) files.push_back(arguments[i].toStdWString());
-  if (!files.empty()) {
-    std::vector<std::wstring> line{arguments.value(0).toStdWString()};
-    line.insert(line.end(), files.begin(), files.end());
-    m_view->PostCommandLineImport(JoinCommandLine(line));
-  }
+  if (arguments.size() > 1) m_view->PostCommandLineImport(JoinCommandLine(arguments));
   return true;
 }
 

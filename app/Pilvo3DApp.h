@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/CommandTarget.h"
 
@@ -33,6 +35,9 @@ public:
   // the files named in arguments (arguments[0] is the program).  False ends
   // the program.
   bool InitInstance(const QStringList& arguments);
+  // The program's arguments as wide paths, the bytes of names that are not
+  // UTF-8 kept (WideFromPath).
+  bool InitInstance(const std::vector<std::wstring>& arguments);
 
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CCommandState& state) override;

@@ -122,6 +122,7 @@ CPilvo3DView::CPilvo3DView(QWidget* parent) : COpenGLUtilView(parent) {
   if (CPilvo3DManagerPickObject* picks = PickManager()) picks->SetHost(this);
 
   m_pipeline.afterImport = [this](bool refit) { AfterImport(refit); };
+  m_pipeline.makeDrawingCurrent = [this] { return MakeContextCurrent(); };
   m_pipeline.DiscoverPlugins();
   ProfileAll(false);
 
@@ -586,13 +587,14 @@ void CPilvo3DView::HandleCommandLineImport() {
     return;
   }
   m_commandLineStage = 3;
-  const std::vector<std::wstring> arguments = SplitCommandLine(m_commandLine);
-  QStringList files;
-  for (size_t i = 1; i < arguments.size(); ++i) files << QString::fromStdWString(arguments[i]);
-  m_pipeline.ImportFiles(files, CImportPipeline::kDispatchAutomatic);
+  std::vector<std::wstring> arguments = SplitCommandLine(m_commandLine);
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  m_pipeline.ImportFiles(arguments, CImportPipeline::kDispatchAutomatic);
 }
 
-void CPilvo3DView::ImportDroppedFiles(const QStringList& paths) {
+void CPilvo3DView::ImportDroppedFiles(const QList<QUrl>& files) {
+  std::vector<std::wstring> paths;
+  for (const QUrl& url : files) paths.push_back(WidePathOfUrl(url));
   m_pipeline.ImportFiles(paths, CImportPipeline::kDispatchAutomatic);
 }
 
@@ -601,11 +603,11 @@ void CPilvo3DView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CPilvo3DView::dropEvent(QDropEvent* event) {
-  QStringList paths;
+  QList<QUrl> files;
   for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    if (url.isLocalFile()) files << url;
   event->acceptProposedAction();
-  ImportDroppedFiles(paths);
+  ImportDroppedFiles(files);
 }
 
 // ---- mouse and keys -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 #include <string>
@@ -140,7 +141,7 @@ private:
   void StepTracking(int mode, int fromX, int fromY, int toX, int toY);
   void AfterImport(bool refit);
   void HandleCommandLineImport();
-  void ImportDroppedFiles(const QStringList& paths);
+  void ImportDroppedFiles(const QList<QUrl>& files);
   void ShowContextMenu(const QPoint& globalPosition);
   QPoint DevicePosition(const QPointF& logical) const;
   CPilvo3DManagerPickObject* PickManager() const;

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/Pilvo3DApp.h"
+#include "plugin_interface/TextCodec.h"
 
 #ifndef PILVO_PRODUCT_NAME
 #error "PILVO_PRODUCT_NAME must name the product"
@@ -14,7 +17,11 @@ int main(int argc, char* argv[]) {
   try {
     QApplication application(argc, argv);
     CPilvo3DApp app(QStringLiteral(PILVO_PRODUCT_NAME));
-    if (!app.InitInstance(QApplication::arguments())) return 1;
+    // argv, not QApplication::arguments(): a file name that is not UTF-8
+    // keeps its bytes.  QApplication has taken its own options out of it.
+    std::vector<std::wstring> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(WideFromPath(argv[i]));
+    if (!app.InitInstance(arguments)) return 1;
     return application.exec();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", PILVO_PRODUCT_NAME, error.what());

@@ -1,22 +1,16 @@
 #include "geometry/ModelInspector.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 #include "geometry/ProjectionArea.h"
 #include "geometry/ZtMeshAdjacency.h"
 #include "geometry/ZtVolume.h"
-#include "plugin_interface/ModelConversion.h"
+#include "plugin_interface/ModelFileLoader.h"
+#include "plugin_interface/TextCodec.h"
 
 namespace {
-
-// Frees the record whatever happens.
-struct RecordGuard {
-  ModelExchangeRecord record{};
-  ~RecordGuard() { FreeModelExchangeRecord(&record); }
-};
 
 void MeasureBox(const CZtModel& model, CModelInspection& result) {
   const auto vertexCount = static_cast<int64_t>(model.vertices.size());
@@ -49,9 +43,22 @@ std::string Fixed(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// A JSON string of text.  JSON text must be UTF-8, but a file name need not
+// be: each byte that is not part of a UTF-8 character is written as the
+// escape "\udcXX" (XX the byte), the form that Python's os.fsencode turns
+// back into the same bytes.
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (const unsigned char c : text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t length = Utf8CharacterLength(std::string_view(text).substr(i));
+    char escape[8];
+    if (length == 0) {
+      std::snprintf(escape, sizeof escape, "\\udc%02x", c);
+      out += escape;
+      ++i;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -60,13 +67,13 @@ std::string JsonString(const std::string& text) {
       case '\t': out += "\\t"; break;
       default:
         if (c < 0x20) {
-          char escape[8];
           std::snprintf(escape, sizeof escape, "\\u%04x", c);
           out += escape;
         } else {
-          out += static_cast<char>(c);
+          out.append(text, i, length);
         }
     }
+    i += length;
   }
   return out + "\"";
 }
@@ -81,32 +88,12 @@ std::string Triple(const TZtVector3<float>& p, bool json) {
 CModelInspection InspectModelFile(const CPluginRegistry& plugins, const std::string& path, int divisionCount) {
   CModelInspection result;
   result.file = path;
-  char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) {
-    result.error = "ファイル読み込み失敗";
+  ModelFileResult loaded = LoadModelFile(plugins, path);
+  if (!loaded.model) {
+    result.error = ModelFileErrorText(loaded.error);
     return result;
   }
-  const ImportPluginEntry* plugin = nullptr;
-  for (const ImportPluginEntry& entry : plugins.importPlugins)
-    if (entry.isSupported(resolved)) {
-      plugin = &entry;
-      break;
-    }
-  if (!plugin) {
-    result.error = "ファイル読み込み失敗（未対応な拡張子）";
-    return result;
-  }
-  RecordGuard guard;
-  if (plugin->loadModel(resolved, nullptr, &guard.record) != 1) {
-    result.error = "ファイル読み込み失敗（読み込みプラグイン内で読み込み失敗）";
-    return result;
-  }
-  CZtModel model;
-  if (ModelFromExchangeRecord(&guard.record, &model) != 1) {
-    result.error = "ファイル読み込み失敗（読み込みプラグインで読み込んだデータが正しくありません。）";
-    return result;
-  }
-  FreeModelExchangeRecord(&guard.record);
+  CZtModel& model = *loaded.model;
 
   result.facets = static_cast<uint32_t>(model.triangles.size());
   MeasureBox(model, result);

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -193,7 +195,7 @@ bool RunSideBySide(const std::function<bool()>& first, const std::function<bool(
 
 }  // namespace
 
-int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model) {
+int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model, ProgressCallback progress) {
   if (!record || !model || record->vertexCount == 0) return -1;
   // The record's blocks are locked here, on this thread, for the whole
   // conversion (lock counts are not atomic); the threads below only read them.
@@ -217,20 +219,44 @@ int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model) {
     SizeTriangles(count, *model);
     return true;
   };
-  const auto convertRange = [&](uint32_t begin, uint32_t end) {
-    return [&, begin, end] { return ConvertTriangles(*record, triangles, vertices, begin, end, *model); };
-  };
   if (count < kConcurrentTriangles) {
-    const bool copied = copyVerticesAndGroups() && sizeTriangles() && convertRange(0, count)();
+    const bool copied = copyVerticesAndGroups() && sizeTriangles() &&
+                        ConvertTriangles(*record, triangles, vertices, 0, count, *model);
     return copied ? 1 : -1;
   }
   // The time goes into first touches of fresh memory and the facet normals;
   // two processors take both in about half the time.  First the vertices
   // and groups are copied while the triangle arrays are sized, then each
   // side converts half of the triangles.  The two sides never write the same
-  // array, or the same entries of one.
+  // array, or the same entries of one.  The calling thread reports progress
+  // between slices of its half; a cancel there stops the other side at its
+  // next slice.
+  constexpr uint32_t kSlice = 1u << 18;
+  const uint32_t half = count / 2;
+  std::atomic<bool> stop = false;
+  bool cancelled = false;
+  const auto report = [&](uint32_t done) {
+    if (progress && progress(static_cast<int>(done), static_cast<int>(half + 1)) == 0) {
+      cancelled = true;
+      stop = true;
+    }
+    return !cancelled;
+  };
+  const auto convertSlices = [&](uint32_t begin, uint32_t end, bool reporting) {
+    for (uint32_t first = begin; first < end; first += std::min(kSlice, end - first)) {
+      if (stop || (reporting && !report(first - begin))) return false;
+      if (!ConvertTriangles(*record, triangles, vertices, first, first + std::min(kSlice, end - first), *model)) {
+        stop = true;
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!report(0)) return 0;
   const bool copied = RunSideBySide(copyVerticesAndGroups, sizeTriangles) &&
-                      RunSideBySide(convertRange(0, count / 2), convertRange(count / 2, count));
+                      RunSideBySide([&] { return convertSlices(0, half, false); },
+                                    [&] { return convertSlices(half, count, true); });
+  if (cancelled) return 0;
   return copied ? 1 : -1;
 }
 

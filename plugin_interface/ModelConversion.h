@@ -11,7 +11,12 @@
 // normal array, or a group entry outside the triangle array.  Such a record
 // would make every later drawing read outside the arrays.  On -1 the model may
 // hold part of the data; the caller discards it.
-int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model);
+//
+// A large record is converted in slices with progress(done, total) between
+// them; progress returning 0 cancels the conversion, which then returns 0
+// (the model is discarded as after -1).  Allocation failures throw
+// std::bad_alloc.
+int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model, ProgressCallback progress = nullptr);
 
 // Writes a model into a zeroed record for an export plug-in (groups in
 // reverse order, names cut to 255 bytes).  The record's blocks are unlocked

@@ -61,28 +61,98 @@ std::string Cp932FromWide(std::wstring_view text) {
                        text.size() * sizeof(wchar_t), sizeof(wchar_t), '?');
 }
 
+size_t Utf8CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  if (c < 0x80) return 1;
+  size_t length;
+  char32_t codePoint;
+  if (c >= 0xC2 && c <= 0xDF) { length = 2; codePoint = c & 0x1F; }
+  else if (c >= 0xE0 && c <= 0xEF) { length = 3; codePoint = c & 0x0F; }
+  else if (c >= 0xF0 && c <= 0xF4) { length = 4; codePoint = c & 0x07; }
+  else return 0;
+  if (text.size() < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const unsigned char t = static_cast<unsigned char>(text[k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (t & 0x3F);
+  }
+  if ((length == 3 && codePoint < 0x800) || (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF)) ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return 0;
+  return length;
+}
+
 bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length;
-    char32_t codePoint;
-    if (c < 0x80) { ++i; continue; }
-    if (c >= 0xC2 && c <= 0xDF) { length = 2; codePoint = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { length = 3; codePoint = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { length = 4; codePoint = c & 0x07; }
-    else return false;
-    if (i + length > n) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (t & 0x3F);
-    }
-    if ((length == 3 && codePoint < 0x800) || (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF)) ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return false;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8CharacterLength(text.substr(i));
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+namespace {
+
+constexpr wchar_t kEscapedByte = 0xDC00;
+
+bool IsEscapedByte(wchar_t c) { return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF; }
+
+}  // namespace
+
+std::wstring WideFromPath(std::string_view bytes) {
+  std::wstring path;
+  path.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // Runs of valid UTF-8 convert in one piece; each stray byte is kept.
+    size_t end = i;
+    while (end < bytes.size()) {
+      const size_t length = Utf8CharacterLength(bytes.substr(end));
+      if (length == 0) break;
+      end += length;
+    }
+    path += WideFromUtf8(bytes.substr(i, end - i));
+    if (end < bytes.size()) path.push_back(kEscapedByte + static_cast<unsigned char>(bytes[end++]));
+    i = end;
+  }
+  return path;
+}
+
+std::string PathFromWide(std::wstring_view path) {
+  std::string bytes;
+  bytes.reserve(path.size());
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t end = i;
+    while (end < path.size() && !IsEscapedByte(path[end])) ++end;
+    bytes += Utf8FromWide(path.substr(i, end - i));
+    if (end < path.size()) bytes.push_back(static_cast<char>(path[end++] - kEscapedByte));
+    i = end;
+  }
+  return bytes;
+}
+
+std::wstring DisplayTextOfPath(std::wstring_view path) {
+  // Each name between separators is read on its own: a folder named in
+  // UTF-8 may hold a file named in code page 932.
+  std::wstring shown;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t end = path.find(L'/', i);
+    if (end == std::wstring_view::npos) end = path.size();
+    const std::wstring_view name = path.substr(i, end - i);
+    bool escaped = false;
+    for (wchar_t c : name) escaped = escaped || IsEscapedByte(c);
+    std::wstring readable = escaped ? WideFromCp932(PathFromWide(name)) : std::wstring(name);
+    if (escaped && readable.find(L'\xFFFD') != std::wstring::npos) {
+      readable = name;
+      for (wchar_t& c : readable)
+        if (IsEscapedByte(c)) c = L'\xFFFD';
+    }
+    shown += readable;
+    if (end < path.size()) shown += L'/';
+    i = end + 1;
+  }
+  return shown;
 }

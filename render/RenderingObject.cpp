@@ -122,12 +122,36 @@ void CRenderingObject::Render(int mode, bool transparentPass) {
 void CRenderingObject::DeleteDisplayLists(unsigned mask) {
   uint32_t* lists[4] = {&displayListPoint, &displayListLine, &displayListFace, &displayListLabel};
   for (int i = 0; i < 4; ++i) {
-    if ((mask & (1u << i)) && *lists[i] != 0) {
+    if (!(mask & (1u << i))) continue;
+    if (*lists[i] != 0) {
       glDeleteLists(*lists[i], 1);
       *lists[i] = 0;
     }
+    if (i < 3) {
+      for (uint32_t piece : m_pieces[i])
+        if (piece != 0) glDeleteLists(piece, 1);
+      m_pieces[i].clear();
+    }
   }
 }
+
+std::vector<uint32_t>& CRenderingObject::ListPieces(unsigned slotBit) {
+  return m_pieces[slotBit == kListPoint ? 0 : slotBit == kListLine ? 1 : 2];
+}
+
+void CRenderingObject::CallPieces(unsigned slotBit) {
+  for (uint32_t piece : ListPieces(slotBit))
+    if (piece != 0) glCallList(piece);
+}
+
+bool CRenderingObject::BeginPiece(uint32_t& list) {
+  list = glGenLists(1);
+  if (list == 0) return false;
+  glNewList(list, GL_COMPILE);
+  return true;
+}
+
+void CRenderingObject::EndPiece() { glEndList(); }
 
 COLORREF CRenderingObject::GetFaceColor() const {
   return MakeColorRef(ChannelByte(faceColor[0]), ChannelByte(faceColor[1]), ChannelByte(faceColor[2]));

@@ -103,6 +103,20 @@ public:
   template <typename Body>
   void CallOrCompile(uint32_t& slot, Body&& body);
 
+  // Pieces of the list in a slot: geometry of many elements is compiled as
+  // lists of a bounded number of elements that the slot's list calls, so a
+  // long compile can stop between pieces and go on later.  Dropping a slot
+  // drops its pieces.  slotBit is one of kListPoint, kListLine, kListFace.
+  std::vector<uint32_t>& ListPieces(unsigned slotBit);
+  // Compiles the pieces of slotBit that are still missing: pieceCount pieces,
+  // piece k drawn by drawPiece(k).  Before each piece yield(k) is asked
+  // whether to go on (null: always); false stops, keeping what is done.
+  // Returns true when every piece exists.
+  template <typename DrawPiece, typename Yield>
+  bool CompilePieces(unsigned slotBit, size_t pieceCount, DrawPiece&& drawPiece, Yield&& yield);
+  // Calls the pieces of slotBit in order (inside the slot's own list).
+  void CallPieces(unsigned slotBit);
+
   // The next object id; the first object built gets 0.
   static int32_t NextId();
 
@@ -130,7 +144,26 @@ public:
 private:
   static void BeginCompile(uint32_t& slot);
   static void EndCompile();
+  // Starts one piece list; false when no list could be had.
+  static bool BeginPiece(uint32_t& list);
+  static void EndPiece();
+
+  std::vector<uint32_t> m_pieces[3];  // point, line, face
 };
+
+template <typename DrawPiece, typename Yield>
+bool CRenderingObject::CompilePieces(unsigned slotBit, size_t pieceCount, DrawPiece&& drawPiece, Yield&& yield) {
+  std::vector<uint32_t>& pieces = ListPieces(slotBit);
+  pieces.resize(pieceCount, 0);
+  for (size_t k = 0; k < pieceCount; ++k) {
+    if (pieces[k] != 0) continue;
+    if (!yield(k)) return false;
+    if (!BeginPiece(pieces[k])) return false;
+    drawPiece(k);
+    EndPiece();
+  }
+  return true;
+}
 
 template <typename Body>
 void CRenderingObject::CallOrCompile(uint32_t& slot, Body&& body) {

@@ -354,10 +354,11 @@ bool CRenderingObjectGeometricModel::BandHidden(int band) const {
 }
 
 template <typename PerTriangle>
-void CRenderingObjectGeometricModel::ForEachShownTriangle(PerTriangle&& perTriangle) const {
+void CRenderingObjectGeometricModel::ForEachShownTriangle(TriangleRange range, PerTriangle&& perTriangle) const {
   if (!group || !group->model) return;
   const uint32_t count = static_cast<uint32_t>(group->triangleIndices.size());
-  for (uint32_t i = 0; i < count; ++i) {
+  const uint32_t end = std::min(range.end, count);
+  for (uint32_t i = range.begin; i < end; ++i) {
     const CZtIndexedTriangle* t = ValidTriangle(group, i);
     if (!t) continue;
     const int band = GetBand(i);
@@ -365,7 +366,7 @@ void CRenderingObjectGeometricModel::ForEachShownTriangle(PerTriangle&& perTrian
   }
 }
 
-void CRenderingObjectGeometricModel::DrawPoints(int mode) const {
+void CRenderingObjectGeometricModel::DrawPoints(int mode, TriangleRange range) const {
   const std::vector<TZtVector3<float>>& v = group->model->vertices;
   const bool select = mode == kRenderSelect;
   if (select) {
@@ -374,7 +375,7 @@ void CRenderingObjectGeometricModel::DrawPoints(int mode) const {
   }
   std::optional<PrimitiveBatch> batch;
   if (!select) batch.emplace(GL_POINTS, kPointLineBatch);
-  ForEachShownTriangle([&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
+  ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
     if (hidden) return;
     const int32_t* c = t.vertexIndex;
     const bool send[3] = {true, c[1] != c[0], c[2] != c[0] && c[2] != c[1]};
@@ -402,7 +403,7 @@ void CRenderingObjectGeometricModel::DrawPoints(int mode) const {
   }
 }
 
-void CRenderingObjectGeometricModel::DrawLines(int mode) const {
+void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) const {
   const std::vector<TZtVector3<float>>& v = group->model->vertices;
   const bool select = mode == kRenderSelect;
   if (select) {
@@ -411,7 +412,7 @@ void CRenderingObjectGeometricModel::DrawLines(int mode) const {
   }
   std::optional<PrimitiveBatch> batch;
   if (!select) batch.emplace(GL_LINES, kPointLineBatch);
-  ForEachShownTriangle([&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
+  ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
     if (hidden) return;
     const int32_t* c = t.vertexIndex;
     const bool edge01 = c[0] != c[1];
@@ -441,15 +442,13 @@ void CRenderingObjectGeometricModel::DrawLines(int mode) const {
   }
 }
 
-void CRenderingObjectGeometricModel::DrawFaces(int mode) {
+void CRenderingObjectGeometricModel::DrawFaces(int mode, TriangleRange range) {
   const CZtModel& model = *group->model;
   const std::vector<TZtVector3<float>>& v = model.vertices;
   const bool select = mode == kRenderSelect;
   if (select) {
     glPushName(kKindGeometricModel);
     glPushName(4);
-  } else {
-    ApplyFaceColor();
   }
   enum { kNoNormals, kFlat, kSmooth } normals = kNoNormals;
   if (!model.vertexNormals.empty() && Manager().geometricModelShadingMode == 2) normals = kSmooth;
@@ -461,7 +460,7 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode) {
   std::optional<PrimitiveBatch> batch;
   if (!select) batch.emplace(GL_TRIANGLES, kFaceBatch);
   int previousBand = -1;
-  ForEachShownTriangle([&](uint32_t i, const CZtIndexedTriangle& t, int band, bool hidden) {
+  ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int band, bool hidden) {
     if (t.IsDegenerate()) return;
     const bool bandChanged = band != previousBand;
     previousBand = band;
@@ -495,64 +494,135 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode) {
   }
 }
 
+uint32_t CRenderingObjectGeometricModel::TriangleCount() const {
+  return group ? static_cast<uint32_t>(group->triangleIndices.size()) : 0;
+}
+
+size_t CRenderingObjectGeometricModel::PieceCount() const {
+  return (TriangleCount() + kTrianglesPerPiece - 1) / kTrianglesPerPiece;
+}
+
+CRenderingObjectGeometricModel::TriangleRange CRenderingObjectGeometricModel::Piece(size_t k) {
+  const auto begin = static_cast<uint32_t>(k * kTrianglesPerPiece);
+  return {begin, begin + kTrianglesPerPiece};
+}
+
+bool CRenderingObjectGeometricModel::PointsDrawn() const {
+  return group && group->model && pointSize > 0.0f && ElementShown(Manager().geometricModelRenderPoint, kPickPoint);
+}
+
+bool CRenderingObjectGeometricModel::LinesDrawn() const {
+  return group && group->model && lineWidth > 0.0f && ElementShown(Manager().geometricModelRenderLine, kPickLine);
+}
+
+bool CRenderingObjectGeometricModel::FacesDrawn() const {
+  return group && group->model && faceAlpha > 0.0f && ElementShown(Manager().geometricModelRenderFace, kPickFacet);
+}
+
+template <typename Yield>
+bool CRenderingObjectGeometricModel::CompileGeometryPieces(unsigned slotBit, Yield&& yield) {
+  const auto draw = [&](size_t k) {
+    if (slotBit == kListPoint) DrawPoints(kRenderDraw, Piece(k));
+    else if (slotBit == kListLine) DrawLines(kRenderDraw, Piece(k));
+    else DrawFaces(kRenderDraw, Piece(k));
+  };
+  return CompilePieces(slotBit, PieceCount(), draw, yield);
+}
+
+uint64_t CRenderingObjectGeometricModel::PrecompileWork() const {
+  const CManagerRenderingObject& manager = Manager();
+  const int lists = (PointsDrawn() && manager.geometricModelUseDisplayListPoint) +
+                    (LinesDrawn() && manager.geometricModelUseDisplayListLine) +
+                    (FacesDrawn() && manager.geometricModelUseDisplayListFace);
+  return highlight == 0 ? uint64_t{TriangleCount()} * static_cast<uint64_t>(lists) : 0;
+}
+
+bool CRenderingObjectGeometricModel::PrecompileDisplayLists(const std::function<bool(uint64_t)>& goOn) {
+  if (PrecompileWork() == 0) return true;
+  const CManagerRenderingObject& manager = Manager();
+  uint64_t done = 0;
+  const auto step = [&](size_t) {
+    const bool more = goOn(done);
+    done += kTrianglesPerPiece;
+    return more;
+  };
+  if (FacesDrawn() && manager.geometricModelUseDisplayListFace && !CompileGeometryPieces(kListFace, step))
+    return false;
+  if (LinesDrawn() && manager.geometricModelUseDisplayListLine && !CompileGeometryPieces(kListLine, step))
+    return false;
+  if (PointsDrawn() && manager.geometricModelUseDisplayListPoint && !CompileGeometryPieces(kListPoint, step))
+    return false;
+  return true;
+}
+
+namespace {
+
+bool Always(size_t) { return true; }
+
+}  // namespace
+
 void CRenderingObjectGeometricModel::RenderPoints(int mode) {
-  if ((mode != kRenderDraw && mode != kRenderSelect) || !group || !group->model) return;
-  if (!(pointSize > 0.0f) || !ElementShown(Manager().geometricModelRenderPoint, kPickPoint)) return;
+  if ((mode != kRenderDraw && mode != kRenderSelect) || !PointsDrawn()) return;
   OffsetScope offset(group);
-  const auto draw = [&] {
+  const auto draw = [&](const auto& body) {
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     glPointSize(pointSize);
     if (mode == kRenderDraw) ApplyPointColor();
-    DrawPoints(mode);
+    body();
     glPopAttrib();
   };
-  if (mode == kRenderDraw && highlight == 0 && Manager().geometricModelUseDisplayListPoint)
-    CallOrCompile(displayListPoint, draw);
-  else
-    draw();
+  if (mode == kRenderDraw && highlight == 0 && Manager().geometricModelUseDisplayListPoint) {
+    if (displayListPoint == 0) CompileGeometryPieces(kListPoint, Always);
+    CallOrCompile(displayListPoint, [&] { draw([&] { CallPieces(kListPoint); }); });
+  } else {
+    draw([&] { DrawPoints(mode, kAllTriangles); });
+  }
 }
 
 void CRenderingObjectGeometricModel::RenderLines(int mode) {
-  if ((mode != kRenderDraw && mode != kRenderSelect) || !group || !group->model) return;
-  if (!(lineWidth > 0.0f) || !ElementShown(Manager().geometricModelRenderLine, kPickLine)) return;
+  if ((mode != kRenderDraw && mode != kRenderSelect) || !LinesDrawn()) return;
   OffsetScope offset(group);
-  const auto draw = [&] {
+  const auto draw = [&](const auto& body) {
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
     glLineWidth(lineWidth);
     if (mode == kRenderDraw) ApplyLineColor();
-    DrawLines(mode);
+    body();
     glPopAttrib();
   };
-  if (mode == kRenderDraw && highlight == 0 && Manager().geometricModelUseDisplayListLine)
-    CallOrCompile(displayListLine, draw);
-  else
-    draw();
+  if (mode == kRenderDraw && highlight == 0 && Manager().geometricModelUseDisplayListLine) {
+    if (displayListLine == 0) CompileGeometryPieces(kListLine, Always);
+    CallOrCompile(displayListLine, [&] { draw([&] { CallPieces(kListLine); }); });
+  } else {
+    draw([&] { DrawLines(mode, kAllTriangles); });
+  }
 }
 
 void CRenderingObjectGeometricModel::RenderFaces(int mode, bool transparentPass) {
-  if ((mode != kRenderDraw && mode != kRenderSelect) || !group || !group->model) return;
-  if (!(faceAlpha > 0.0f) || !ElementShown(Manager().geometricModelRenderFace, kPickFacet)) return;
+  if ((mode != kRenderDraw && mode != kRenderSelect) || !FacesDrawn()) return;
   OffsetScope offset(group);
   // Lets edges and corners drawn at the same depth show on top of the faces.
   // Kept out of the display list: the switches change without dropping it.
   const bool offsetFill = Manager().geometricModelRenderPoint || Manager().geometricModelRenderLine;
   if (offsetFill) glEnable(GL_POLYGON_OFFSET_FILL);
-  const auto draw = [&] {
+  const auto draw = [&](const auto& body) {
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT);
     if (transparentPass) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
     }
     if (!Manager().geometricModelRenderBackFace || transparentPass) glEnable(GL_CULL_FACE);
-    DrawFaces(mode);
+    if (mode == kRenderDraw) ApplyFaceColor();
+    body();
     glPopAttrib();
   };
   // An object draws in one pass only (its alpha decides, and an alpha change
   // drops the list), so the pass may be part of what the list holds.
-  if (mode == kRenderDraw && highlight == 0 && Manager().geometricModelUseDisplayListFace)
-    CallOrCompile(displayListFace, draw);
-  else
-    draw();
+  if (mode == kRenderDraw && highlight == 0 && Manager().geometricModelUseDisplayListFace) {
+    if (displayListFace == 0) CompileGeometryPieces(kListFace, Always);
+    CallOrCompile(displayListFace, [&] { draw([&] { CallPieces(kListFace); }); });
+  } else {
+    draw([&] { DrawFaces(mode, kAllTriangles); });
+  }
   if (offsetFill) glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

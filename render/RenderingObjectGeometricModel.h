@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "geometry/ZtModel.h"
 #include "render/RenderingObject.h"
@@ -62,6 +63,18 @@ public:
   // Sets the template's band defaults (colours, masks, borders).
   void SetBandDefaults();
 
+  // Display lists of large groups are compiled in pieces of this many
+  // triangles.
+  static constexpr uint32_t kTrianglesPerPiece = 1u << 16;
+  // Triangles that the first draw would compile into lists, counted once per
+  // list (faces, edges, corners); 0 when nothing would be compiled.
+  uint64_t PrecompileWork() const;
+  // Compiles, ahead of the first draw, the pieces that draw would compile,
+  // asking goOn(trianglesDone) before each piece; false from goOn stops and
+  // returns false (what is compiled stays and is used).  The view's context
+  // must be current.
+  bool PrecompileDisplayLists(const std::function<bool(uint64_t)>& goOn);
+
   COGLJText* label = nullptr;  // owned
   float extentsMin[3] = {0, 0, 0};
   float extentsMax[3] = {0, 0, 0};
@@ -79,10 +92,26 @@ private:
   bool OwnsGroup() const { return group && !group->model; }
   // True when the colour mode hides triangles of this band.
   bool BandHidden(int band) const;
-  // Calls perTriangle(ordinal, triangle, band, hidden) for every valid triangle.
+  // Ordinals [begin, end) of the group's triangles.
+  struct TriangleRange {
+    uint32_t begin, end;
+  };
+  static constexpr TriangleRange kAllTriangles{0, UINT32_MAX};
+  uint32_t TriangleCount() const;
+  size_t PieceCount() const;
+  static TriangleRange Piece(size_t k);
+  // Whether the draw shows corners, edges, faces at all.
+  bool PointsDrawn() const;
+  bool LinesDrawn() const;
+  bool FacesDrawn() const;
+  template <typename Yield>
+  bool CompileGeometryPieces(unsigned slotBit, Yield&& yield);
+
+  // Calls perTriangle(ordinal, triangle, band, hidden) for every valid
+  // triangle in range.
   template <typename PerTriangle>
-  void ForEachShownTriangle(PerTriangle&& perTriangle) const;
-  void DrawPoints(int mode) const;
-  void DrawLines(int mode) const;
-  void DrawFaces(int mode);
+  void ForEachShownTriangle(TriangleRange range, PerTriangle&& perTriangle) const;
+  void DrawPoints(int mode, TriangleRange range) const;
+  void DrawLines(int mode, TriangleRange range) const;
+  void DrawFaces(int mode, TriangleRange range);
 };

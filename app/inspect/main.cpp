@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,15 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const std::string& file : files) {
-    const CModelInspection inspection = InspectModelFile(plugins, file, divisions);
+    CModelInspection inspection;
+    try {
+      inspection = InspectModelFile(plugins, file, divisions);
+    } catch (const std::bad_alloc&) {
+      // The analyses of a huge model may not fit where its reading did.
+      inspection = CModelInspection{};
+      inspection.file = file;
+      inspection.error = "メモリ不足";
+    }
     if (!inspection.error.empty()) {
       std::fprintf(stderr, "pilvo-inspect: %s: %s\n", file.c_str(), inspection.error.c_str());
       status = 1;

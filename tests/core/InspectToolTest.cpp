@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "plugin_interface/TextCodec.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -82,6 +83,18 @@ TEST(InspectTool, OpenModelReportsGapEdgesAndNoVolume) {
   EXPECT_NE(output.text.find("\"closed\":false"), std::string::npos);
   EXPECT_NE(output.text.find("\"volume\":null"), std::string::npos);
   EXPECT_GT(NumberAfter(output.text, "\"gapEdges\":"), 0);
+}
+
+TEST(InspectTool, AFileNameThatIsNotUtf8KeepsTheJsonValid) {
+  testsupport::TempDir folder;
+  const std::string name = folder.File("\x95\x94\x95\x69.stl");  // code page 932
+  testsupport::WriteFile(name, testsupport::BinaryStl(testsupport::CubeFacets()));
+  const Output output = RunCommand(std::string(PILVO_INSPECT) + " --json '" + name + "'");
+  ASSERT_EQ(output.status, 0) << output.text;
+  EXPECT_TRUE(IsValidUtf8(output.text));
+  // Each stray byte as the escape that os.fsencode turns back into it.
+  EXPECT_NE(output.text.find("\\udc95\\udc94\\udc95i.stl\""), std::string::npos) << output.text;
+  EXPECT_NE(output.text.find("\"facets\":12"), std::string::npos);
 }
 
 }  // namespace

@@ -3,14 +3,21 @@
 
 #include <QAbstractButton>
 #include <QTimer>
+#include <QUrl>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "GuiTestSupport.h"
 #include "app/DialogProgress.h"
 #include "app/ImportPipeline.h"
 #include "app/ProductInfo.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "plugin_interface/TextCodec.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "render/RenderingObjectModel.h"
 #include "support/TestSupport.h"
@@ -77,12 +84,17 @@ TEST_F(ImportPipelineTest, FailuresShowTheirMessageAndAddNothing) {
   testsupport::WriteFile(unsupported, "data");
   testsupport::WriteFile(broken, testsupport::BinaryStl(testsupport::CubeFacets(), "", 99));  // shorter than announced
   testsupport::WriteFile(folder.File("x.fake"), "x");
+  ASSERT_EQ(mkfifo(folder.File("pipe.stl").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.File("folder.stl"));
   struct Case {
     std::string path;
     int kind;
     const char* message;
   } cases[] = {
       {folder.File("missing.stl"), 0, "ファイル読み込み失敗\r\n"},
+      // Refused before a plug-in opens them: a FIFO would block for ever.
+      {folder.File("pipe.stl"), 0, "ファイル読み込み失敗\r\n"},
+      {folder.File("folder.stl"), 0, "ファイル読み込み失敗\r\n"},
       {unsupported, 0, "ファイル読み込み失敗（未対応な拡張子）\r\n"},
       {broken, 0, "ファイル読み込み失敗（読み込みプラグイン内で読み込み失敗）\r\n"},
       {folder.File("x.fake"), FilterOf("StlFake_failing.so"), "ファイル読み込み失敗（読み込みプラグイン内で読み込み失敗）\r\n"},
@@ -99,6 +111,26 @@ TEST_F(ImportPipelineTest, FailuresShowTheirMessageAndAddNothing) {
     EXPECT_TRUE(recorder.messages[0].endsWith(QString::fromStdString(std::filesystem::path(c.path).filename().string())));
   }
   EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST_F(ImportPipelineTest, FileNamesThatAreNotUtf8AreOpenedFromEveryRoad) {
+  // "部品.stl" in code page 932, from an old archive.
+  const std::string bytes = folder.File("\x95\x94\x95\x69.stl");
+  testsupport::WriteFile(bytes, testsupport::BinaryStl(testsupport::CubeFacets()));
+  const QByteArray encoded = QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toEncoded() +
+                             QByteArrayLiteral("/%95%94%95i.stl");
+  const std::wstring roads[] = {
+      WideFromPath(bytes),                   // the command line: argv's bytes
+      WidePathOfUrl(QUrl::fromEncoded(encoded)),  // a file manager's drop
+      WideFromUtf8(bytes),                   // the file dialog: U+FFFD for each stray byte
+  };
+  for (const std::wstring& path : roads) {
+    recorder.messages.clear();
+    EXPECT_EQ(pipeline.ImportFile(path, 0), 1);
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QStringLiteral("; ")).toStdString();
+  }
+  ASSERT_EQ(tree.topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tree.topLevelItem(i)->text(0), QStringLiteral("部品.stl"));
 }
 
 TEST_F(ImportPipelineTest, NcFilesAreRefusedByTheStlProductAndGoToTheNcReaderInTheNcProduct) {
@@ -185,6 +217,103 @@ TEST_F(ImportPipelineTest, ExportFailuresLeaveNoFile) {
   EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("ファイル保存失敗\r\n")));
 }
 
+// Lowers the largest file this process may write, as a full disk would stop
+// a write, for the life of the object.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    const struct rlimit limit = {bytes, m_saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+
+private:
+  struct rlimit m_saved{};
+  void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(ImportPipelineTest, AFailedOrCancelledExportLeavesTheFileThatWasThere) {
+  ASSERT_EQ(pipeline.ImportFile(Wide(PILVO_SAMPLES_DIR "/ring.stl"), 0), 1);
+  const std::string precious = folder.File("precious.stl");
+  const std::string folderTarget = folder.File("folder.stl");
+  std::filesystem::create_directory(folderTarget);
+  QTimer cancel;
+  cancel.setInterval(0);
+  QObject::connect(&cancel, &QTimer::timeout, [] {
+    if (CDialogProgress* window = CImportPipeline::ProgressWindow()) window->CancelButton()->click();
+  });
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<int()> exportIt;
+    int result;
+    bool message;
+  } cases[] = {
+      {"cancelled", precious,
+       [&] {
+         cancel.start();
+         const int result = pipeline.ExportModel(ModelAt(0), Wide(precious));
+         cancel.stop();
+         return result;
+       },
+       1, false},
+      {"disk full", precious,
+       [&] {
+         FileSizeLimit full(4096);
+         return pipeline.ExportModel(ModelAt(0), Wide(precious));
+       },
+       0, true},
+      {"a folder as target", folderTarget, [&] { return pipeline.ExportModel(ModelAt(0), Wide(folderTarget)); }, 0,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteFile(precious, "the customer's only copy");
+    recorder.messages.clear();
+    EXPECT_EQ(c.exportIt(), c.result);
+    EXPECT_EQ(recorder.messages.size(), c.message ? 1 : 0);
+    EXPECT_EQ(testsupport::ReadFile(precious), "the customer's only copy");
+    EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
+    EXPECT_FALSE(std::filesystem::exists(c.target + ".part"));
+  }
+  EXPECT_EQ(CImportPipeline::ProgressWindow(), nullptr);
+}
+
+TEST_F(ImportPipelineTest, ExportWritesExactlyTheNameGiven) {
+  ASSERT_EQ(pipeline.ImportFile(Wide(PILVO_SAMPLES_DIR "/ring.stl"), 0), 1);
+  const uintmax_t ringBytes = 84 + 50 * ModelAt(0)->model->triangles.size();
+  // Longer than 259 characters in all, and a name of 255 bytes whose
+  // ".part" companion would be too long for the file system.
+  const std::string deep = folder.File(std::string(120, 'a') + "/" + std::string(120, 'b'));
+  std::filesystem::create_directories(deep);
+  const std::string longName = folder.File(std::string(251, 'n') + ".stl");
+  const std::string stale = folder.File("killed.stl");
+  testsupport::WriteFile(stale + ".part", "left by an export that was killed");
+  const std::string names[] = {deep + "/part.stl", longName, stale};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    EXPECT_EQ(pipeline.ExportModel(ModelAt(0), Wide(name)), 1);
+    EXPECT_EQ(std::filesystem::file_size(name), ringBytes);
+  }
+  EXPECT_FALSE(std::filesystem::exists(stale + ".part"));
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QStringLiteral("; ")).toStdString();
+  // Nothing else appeared beside them.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) entries += entry.exists();
+  EXPECT_EQ(entries, 3);  // the deep folder, the long name, killed.stl
+
+  // With the filter of all supported files, a name without extension gets
+  // the plug-in's own, as with the plug-in's filter.
+  CImportPipeline::lastExportFilter = 2;
+  EXPECT_EQ(pipeline.ExportModel(ModelAt(0), Wide(folder.File("typed"))), 1);
+  EXPECT_EQ(std::filesystem::file_size(folder.File("typed.stl")), ringBytes);
+}
+
 TEST_F(ImportPipelineTest, CancelDuringALargeImportLeavesNothingBehind) {
   std::vector<testsupport::Facet> facets(60000, testsupport::Facet{0, 0, 0, 1, 0, 0, 0, 1, 0});
   const std::string large = folder.File("large.stl");
@@ -204,7 +333,9 @@ TEST_F(ImportPipelineTest, CancelDuringALargeImportLeavesNothingBehind) {
   EXPECT_TRUE(recorder.messages.isEmpty());
   EXPECT_EQ(tree.topLevelItemCount(), 0);
   EXPECT_EQ(CImportPipeline::ProgressWindow(), nullptr);
-  EXPECT_TRUE(seenPercent.contains(QStringLiteral("17%"))) << seenPercent.join(QLatin1Char(',')).toStdString();
+  // The plug-in's read fills the first 30 % of the bar: its first step of
+  // 10000 facets out of 60000 shows as 5 %.
+  EXPECT_TRUE(seenPercent.contains(QStringLiteral("5%"))) << seenPercent.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(ImportPipelineTest, ProgressTextShowsOneHundredAndAFailedRecentFileDisappears) {
@@ -221,22 +352,6 @@ TEST_F(ImportPipelineTest, ProgressTextShowsOneHundredAndAFailedRecentFileDisapp
   EXPECT_EQ(pipeline.RecentFiles(), QStringList{QStringLiteral(PILVO_SAMPLES_DIR "/ring.stl")});
   ASSERT_EQ(recorder.messages.size(), 1);
   EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("ファイル読み込み失敗\r\n")));
-}
-
-TEST(CommandLine, SplitsAtWhiteSpaceAndKeepsQuotedArguments) {
-  struct Case {
-    std::wstring line;
-    std::vector<std::wstring> arguments;
-  } cases[] = {
-      {L"viewer a.stl  b.stl", {L"viewer", L"a.stl", L"b.stl"}},
-      {L"viewer \"my part.stl\" b", {L"viewer", L"my part.stl", L"b"}},
-      {L"viewer \"a\"b\" c", {L"viewer", L"a\"b", L"c"}},
-      {L"viewer \"unterminated", {L"viewer", L"unterminated"}},
-      {L"   ", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments);
-  const std::vector<std::wstring> arguments{L"/opt/viewer", L"/tmp/my part.stl", L"x.stl"};
-  EXPECT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments);
 }
 
 }  // namespace

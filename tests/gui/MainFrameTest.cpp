@@ -538,7 +538,10 @@ TEST_F(MainFrameTest, DroppedFilesAreForwardedInOrder) {
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(frame, &drop);
   ASSERT_EQ(dropped.count(), 1);
-  EXPECT_EQ(dropped[0][0].toStringList(), (QStringList{"/tmp/a b.stl", "/tmp/c.nc"}));
+  const auto urls = dropped[0][0].value<QList<QUrl>>();
+  ASSERT_EQ(urls.size(), 2);
+  EXPECT_EQ(urls[0].toLocalFile(), QStringLiteral("/tmp/a b.stl"));
+  EXPECT_EQ(urls[1].toLocalFile(), QStringLiteral("/tmp/c.nc"));
 }
 
 TEST_F(MainFrameTest, DestructionDeletesTheTreeWithItsObjectsAndClearsTheManager) {

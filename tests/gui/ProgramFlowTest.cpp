@@ -22,9 +22,9 @@ using guitest::ProgramTest;
 TEST_F(ProgramTest, ThreeDroppedFilesAreImportedAndTheViewFittedOnce) {
   Start();
   const float rateBefore = View()->renderingRate;
-  emit app->Frame()->filesDropped({QStringLiteral(PILVO_SAMPLES_DIR "/bracket.stl"),
-                                   QStringLiteral(PILVO_SAMPLES_DIR "/ring.stl"),
-                                   QStringLiteral(PILVO_SAMPLES_DIR "/assembly.stl")});
+  emit app->Frame()->filesDropped({QUrl::fromLocalFile(QStringLiteral(PILVO_SAMPLES_DIR "/bracket.stl")),
+                                   QUrl::fromLocalFile(QStringLiteral(PILVO_SAMPLES_DIR "/ring.stl")),
+                                   QUrl::fromLocalFile(QStringLiteral(PILVO_SAMPLES_DIR "/assembly.stl"))});
   ASSERT_EQ(Tree()->topLevelItemCount(), 3);
   EXPECT_EQ(Tree()->topLevelItem(2)->text(0), QStringLiteral("assembly.stl"));
   // One fit after the last file: the rotation centre is the middle of all

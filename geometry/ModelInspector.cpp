@@ -18,6 +18,7 @@ void MeasureBox(const CZtModel& model, CModelInspection& result) {
     for (int32_t index : t.vertexIndex) {
       if (index < 0 || index >= vertexCount) continue;
       const TZtVector3<float>& p = model.vertices[static_cast<size_t>(index)];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
       if (!result.hasBox) {
         result.min = result.max = p;
         result.hasBox = true;

@@ -187,6 +187,9 @@ bool CRenderingObjectGeometricModel::GetExtents(TZtVector3<float>& min, TZtVecto
       if (!t) continue;
       for (int k = 0; k < 3; ++k) {
         const TZtVector3<float>& p = model.vertices[static_cast<size_t>(t->vertexIndex[k])];
+        // A corner at NaN or infinity from a damaged file would spread over
+        // every fit and centre: it is not part of the extents.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
         const float c[3] = {p.x, p.y, p.z};
         for (int a = 0; a < 3; ++a) {
           if (first || c[a] < extentsMin[a]) extentsMin[a] = c[a];

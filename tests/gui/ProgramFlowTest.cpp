@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QUrl>
+
+#include <cmath>
 
 #include "ProgramTestSupport.h"
 #include "app/CommandIds.h"
@@ -12,12 +15,14 @@
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "support/TestSupport.h"
 #include "geometry/DialogCalcVolume.h"
 #include "render/ManagerPickObject.h"
 
 namespace {
 
 using guitest::ProgramTest;
+using guitest::V3;
 
 TEST_F(ProgramTest, ThreeDroppedFilesAreImportedAndTheViewFittedOnce) {
   Start();
@@ -32,6 +37,31 @@ TEST_F(ProgramTest, ThreeDroppedFilesAreImportedAndTheViewFittedOnce) {
   EXPECT_NEAR(View()->rotationCenter.x, (-40.0f + 130.0f) / 2, 1e-4);
   EXPECT_NE(View()->renderingRate, rateBefore);
   EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(ProgramTest, CornersAtNaNOrInfinityDoNotSpoilTheFit) {
+  Start({QStringLiteral("bracket.stl")});
+  Key(Qt::Key_F8);
+  const float rate = View()->renderingRate;
+  const V3 centre = View()->rotationCenter;
+  testsupport::TempDir folder;
+  const std::string damaged = folder.File("damaged.stl");
+  testsupport::WriteFile(damaged,
+                         "solid damaged\n"
+                         "facet normal 0 0 1\n outer loop\n  vertex nan 0 0\n  vertex 1 inf 0\n"
+                         "  vertex 0 1 -inf\n endloop\nendfacet\n"
+                         "facet normal 0 0 1\n outer loop\n  vertex 1 1 0\n  vertex 2 1 nan\n"
+                         "  vertex 1 2 0\n endloop\nendfacet\nendsolid\n");
+  emit app->Frame()->filesDropped({QUrl::fromLocalFile(QString::fromStdString(damaged))});
+  ASSERT_EQ(Tree()->topLevelItemCount(), 2);
+  Key(Qt::Key_F8);
+  // The fit covers the bracket and the finite corners (1, 1, 0), (1, 2, 0):
+  // inside the bracket, so nothing changes.
+  EXPECT_EQ(View()->renderingRate, rate);
+  EXPECT_TRUE(std::isfinite(View()->rotationCenter.x) && std::isfinite(View()->rotationCenter.y) &&
+              std::isfinite(View()->rotationCenter.z));
+  EXPECT_NEAR(View()->rotationCenter.x, centre.x, 1e-4);
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(ProgramTest, ExportDialogAsksForAModelAndEscapeEndsItsPickMode) {

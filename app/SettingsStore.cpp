@@ -154,6 +154,12 @@ void CProfileSection::Float(const QString& key, float& value) {
   if (!m_save && std::fabs(wide) <= std::numeric_limits<float>::max()) value = static_cast<float>(wide);
 }
 
+void CProfileSection::Float(const QString& key, float& value, float lowest, float highest) {
+  float read = value;
+  Float(key, read);
+  if (m_save || (read >= lowest && read <= highest)) value = read;
+}
+
 void CProfileSection::Text(const QString& key, QString& value) {
   if (m_save) return WriteText(key, value);
   ReadText(key, value);

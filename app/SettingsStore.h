@@ -70,6 +70,10 @@ public:
   // "%f" text; decimals 6.  An empty or unreadable text keeps the value.
   void Float(const QString& key, float& value);
   void Double(const QString& key, double& value);
+  // The same, for values that break the view outside [lowest, highest] (a
+  // zoom limit of 0, a font of 20,000 points): such a stored value keeps
+  // the current one, the default when the program starts.
+  void Float(const QString& key, float& value, float lowest, float highest);
   // Text; a missing key keeps the value.
   void Text(const QString& key, QString& value);
   void Text(const QString& key, std::wstring& value);

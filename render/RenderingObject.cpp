@@ -219,7 +219,7 @@ void CRenderingObject::Profile(bool save, const wchar_t* suffix) {
   float alpha = faceAlpha;
   profile.Float(QStringLiteral("FaceAlpha"), alpha);
   if (!save) SetFaceAlpha(alpha, false);
-  profile.Float(QStringLiteral("FontSize"), fontSize);
+  profile.Float(QStringLiteral("FontSize"), fontSize, COGLJText::kSmallestFontSize, COGLJText::kLargestFontSize);
 
   COLORREF colors[4] = {GetPointColor(), GetLineColor(), GetFaceColor(), GetFontColor()};
   profile.Color(QStringLiteral("PointColor"), colors[0]);

@@ -20,6 +20,10 @@ class COGLJText {
 public:
   // Where the text sits relative to the raster position.
   enum Anchor { kTopLeft = 0, kTopRight = 1, kBottomLeft = 2, kBottomRight = 3 };
+  // Font sizes, in points, that stored settings may give a text: outside
+  // them a text vanishes or covers the view.
+  static constexpr float kSmallestFontSize = 1.0f;
+  static constexpr float kLargestFontSize = 200.0f;
 
   COGLJText(float fontSize, const wchar_t* fontName, int anchor);
   virtual ~COGLJText();

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "app/SettingsStore.h"
@@ -43,7 +44,8 @@ void CViewingCondition::Profile(bool save, int slot) {
   section.Float(QStringLiteral("RENDERINGCENTERX"), renderingCenter.x);
   section.Float(QStringLiteral("RENDERINGCENTERY"), renderingCenter.y);
   section.Float(QStringLiteral("RENDERINGCENTERZ"), renderingCenter.z);
-  section.Float(QStringLiteral("RENDERINGRATE"), renderingRate);
+  section.Float(QStringLiteral("RENDERINGRATE"), renderingRate, std::numeric_limits<float>::min(),
+                std::numeric_limits<float>::max());
 }
 
 // ---------------------------------------------------------------------------
@@ -83,7 +85,7 @@ void COpenGLPickView::Profile(bool save) {
   } else {
     // Kept with single precision, as it always was.
     float size = static_cast<float>(pickRegionSize);
-    section.Float(QStringLiteral("PickRegionSize"), size);
+    section.Float(QStringLiteral("PickRegionSize"), size, kPickRegionLowest, kPickRegionHighest);
     pickRegionSize = size;
   }
 }

@@ -83,6 +83,9 @@ public:
   void RestoreViewState(int slot);
 
   double pickRegionSize = 10.0;  // pixels, width and height of the pick region
+  // The sizes a stored pick region may have: none picks nothing.
+  static constexpr float kPickRegionLowest = 1.0f;
+  static constexpr float kPickRegionHighest = 1000.0f;
 
 protected:
   // Draws the scene with selection names.  The pick view has no scene.

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/SettingsStore.h"
@@ -84,8 +85,15 @@ COpenGLTrackView::COpenGLTrackView(QWidget* parent) : COpenGLBaseView(parent) {
 void COpenGLTrackView::Profile(bool save) {
   COpenGLBaseView::Profile(save);
   CProfileSection section(save, QStringLiteral("OpenGLTrackView"));
-  section.Float(QStringLiteral("RenderingRate_min"), renderingRateMin);
-  section.Float(QStringLiteral("RenderingRate_max"), renderingRateMax);
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  constexpr float kSmallest = std::numeric_limits<float>::min();  // above 0
+  section.Float(QStringLiteral("RenderingRate_min"), renderingRateMin, kSmallest, kLargest);
+  section.Float(QStringLiteral("RenderingRate_max"), renderingRateMax, kSmallest, kLargest);
+  // Limits the wrong way round would pin every zoom to one of them.
+  if (!save && renderingRateMin > renderingRateMax) {
+    renderingRateMin = kDefaultRenderingRateMin;
+    renderingRateMax = kDefaultRenderingRateMax;
+  }
   section.Int(QStringLiteral("ZoomCenterMode"), zoomCenterMode);
 }
 

@@ -58,8 +58,10 @@ public:
   int32_t lastX = 0;
   int32_t lastY = 0;
   int32_t zoomCenterMode = kZoomRotationCenter;
-  float renderingRateMin = 0.001f;
-  float renderingRateMax = 10000000.0f;
+  static constexpr float kDefaultRenderingRateMin = 0.001f;
+  static constexpr float kDefaultRenderingRateMax = 10000000.0f;
+  float renderingRateMin = kDefaultRenderingRateMin;
+  float renderingRateMax = kDefaultRenderingRateMax;
   float nearPlane = 0.1f;
   float farPlane = 1000.0f;
 

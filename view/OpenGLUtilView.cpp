@@ -118,7 +118,8 @@ void COpenGLUtilView::Profile(bool save) {
   for (int i = 0; i < 4; ++i) section.Int(Key("RenderTextField", kFieldKeys[i]), renderTextField[i]);
   for (int i = 0; i < 4; ++i) {
     float size = textFields[i]->GetFontSize();
-    section.Float(Key("TextFieldFontSize", kFieldKeys[i]), size);
+    section.Float(Key("TextFieldFontSize", kFieldKeys[i]), size, COGLJText::kSmallestFontSize,
+                  COGLJText::kLargestFontSize);
     if (!save) textFields[i]->SetFontSize(size);
   }
   for (int i = 0; i < 4; ++i) {

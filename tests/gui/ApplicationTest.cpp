@@ -19,6 +19,9 @@
 #include "app/Pilvo3DView.h"
 #include "app/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "render/ManagerRenderingObject.h"
+#include "render/RenderingObjectGeometricModel.h"
+#include "view/OGLJText.h"
 
 namespace {
 
@@ -132,6 +135,47 @@ TEST_F(ApplicationTest, SettingsSurviveARestartAndIgnoreTheLocale) {
 
   std::setlocale(LC_NUMERIC, previousNumeric.c_str());
   QLocale::setDefault(saved);
+  app.reset();
+  store.clear();
+}
+
+TEST_F(ApplicationTest, StoredValuesThatWouldMakeTheViewUnusableGiveWayToTheDefaults) {
+  QSettings& store = settingsstore::Store();
+  const struct {
+    const char* key;
+    const char* stored;
+  } cases[] = {
+      {"OpenGLTrackView/RenderingRate_max", "0.000000"},  // blanks the view
+      {"OpenGLTrackView/RenderingRate_min", "-2.000000"},
+      {"OpenGLPickView/PickRegionSize", "0.000000"},       // picks nothing
+      {"OpenGLUtilView/TextFieldFontSize[COGLJTextField::TFP_LEFTTOP]", "0.000000"},
+      {"OpenGLUtilView/TextFieldFontSize[COGLJTextField::TFP_RIGHTTOP]", "20000.000000"},
+      {"RenderingObject-GeometricDefault/FontSize", "20000.000000"},
+      {"ViewingCondition-01/RENDERINGRATE", "0.000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    store.clear();
+    store.setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+    Start({QStringLiteral("viewer")});
+    CPilvo3DView* view = app->View();
+    EXPECT_EQ(view->renderingRateMin, 0.001f);
+    EXPECT_EQ(view->renderingRateMax, 10000000.0f);
+    EXPECT_EQ(view->pickRegionSize, 10.0);
+    EXPECT_EQ(view->TextField(COGLJTextField::TFP_LEFTTOP)->GetFontSize(), 9.0f);
+    EXPECT_EQ(view->TextField(COGLJTextField::TFP_RIGHTTOP)->GetFontSize(), 9.0f);
+    EXPECT_EQ(CManagerRenderingObject::GetInstance()->geometricDefault->fontSize, 10.0f);
+    EXPECT_EQ(view->viewingConditions[1].renderingRate, 10.0f);
+    app.reset();  // and the settings written back are the defaults
+    EXPECT_NE(store.value(QString::fromLatin1(c.key)).toString(), QString::fromLatin1(c.stored));
+  }
+  // Limits the wrong way round: both go back to their defaults.
+  store.clear();
+  store.setValue(QStringLiteral("OpenGLTrackView/RenderingRate_min"), QStringLiteral("5.000000"));
+  store.setValue(QStringLiteral("OpenGLTrackView/RenderingRate_max"), QStringLiteral("1.000000"));
+  Start({QStringLiteral("viewer")});
+  EXPECT_EQ(app->View()->renderingRateMin, 0.001f);
+  EXPECT_EQ(app->View()->renderingRateMax, 10000000.0f);
   app.reset();
   store.clear();
 }

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QUrl>
 
 #include <clocale>
@@ -57,6 +59,7 @@ bool CPilvo3DApp::InitInstance(const QStringList& arguments) {
 
 bool CPilvo3DApp::InitInstance(const std::vector<std::wstring>& arguments) {
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and settings always use '.'
+  InstallQtTranslation();
   // Tests open a store of their own first; the program uses the user's.
   if (!settingsstore::IsOpen()) settingsstore::OpenUserStore(GetProductName());
   QFont::insertSubstitution(QString::fromWCharArray(kDefaultFontName), ResolveFontFamily(QString::fromWCharArray(kDefaultFontName)));
@@ -74,6 +77,16 @@ bool CPilvo3DApp::InitInstance(const std::vector<std::wstring>& arguments) {
 
   if (arguments.size() > 1) m_view->PostCommandLineImport(JoinCommandLine(arguments));
   return true;
+}
+
+void CPilvo3DApp::InstallQtTranslation() {
+  // Everything the user reads is Japanese, Qt's own dialogs too ("Look in",
+  // "Cancel"), whatever the system's language.
+  if (m_qtTranslation) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  QCoreApplication::installTranslator(translator.get());
+  m_qtTranslation = std::move(translator);
 }
 
 QString CPilvo3DApp::VersionText(int major, int minor, int build, int revision) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ public:
   CPilvo3DView* View() const { return m_view; }
 
 private:
+  // Qt's own Japanese texts, for the file dialogs and standard buttons.
+  void InstallQtTranslation();
+
+  std::unique_ptr<QTranslator> m_qtTranslation;
   std::unique_ptr<CManagerMaterialLibrary> m_materialLibrary;
   std::unique_ptr<CManagerTemporaryObject> m_temporaryObjects;
   std::unique_ptr<CPilvo3DManagerPickObject> m_pickManager;

@@ -1,7 +1,9 @@
 // Start-up, settings store conventions, version text, help and About.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLocale>
@@ -178,6 +180,22 @@ TEST_F(ApplicationTest, StoredValuesThatWouldMakeTheViewUnusableGiveWayToTheDefa
   EXPECT_EQ(app->View()->renderingRateMax, 10000000.0f);
   app.reset();
   store.clear();
+}
+
+TEST_F(ApplicationTest, QtsOwnDialogsSpeakJapanese) {
+  Start({QStringLiteral("viewer")});
+  QFileDialog dialog(app->Frame(), QStringLiteral("インポート"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.show();
+  QStringList texts;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+  for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) texts << button->text();
+  const QString all = texts.join(QLatin1Char('|'));
+  EXPECT_FALSE(all.contains(QStringLiteral("Look in"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("File name"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("Cancel"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("キャンセル"))) << all.toStdString();
+  dialog.close();
 }
 
 }  // namespace

@@ -67,6 +67,41 @@ LineBitmap RasterizeLine(const QString& line, const QFont& font) {
   return bitmap;
 }
 
+// Window coordinates (origin lower left, in pixels) of the model-space
+// point p under the current matrices and viewport.  False when p lies
+// behind the eye or on the cut-away side of an enabled clip plane, where
+// glRasterPos would leave the raster position invalid.
+bool WindowPositionOf(const float p[3], double& x, double& y) {
+  GLdouble modelview[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+
+  double eye[4];
+  for (int i = 0; i < 4; ++i)
+    eye[i] = modelview[i] * p[0] + modelview[4 + i] * p[1] + modelview[8 + i] * p[2] + modelview[12 + i];
+  // Clip planes are kept in eye coordinates.
+  GLint planeCount = 6;
+  glGetIntegerv(GL_MAX_CLIP_PLANES, &planeCount);
+  for (int plane = 0; plane < planeCount; ++plane) {
+    if (!glIsEnabled(GL_CLIP_PLANE0 + plane)) continue;
+    GLdouble equation[4];
+    glGetClipPlane(GL_CLIP_PLANE0 + plane, equation);
+    if (equation[0] * eye[0] + equation[1] * eye[1] + equation[2] * eye[2] + equation[3] * eye[3] < 0.0)
+      return false;
+  }
+  double clip[4];
+  for (int i = 0; i < 4; ++i)
+    clip[i] = projection[i] * eye[0] + projection[4 + i] * eye[1] + projection[8 + i] * eye[2] +
+              projection[12 + i] * eye[3];
+  if (!(clip[3] > 0.0)) return false;
+  x = viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0;
+  y = viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0;
+  return std::isfinite(x) && std::isfinite(y);
+}
+
 }  // namespace
 
 QString ResolveFontFamily(const QString& faceName) {
@@ -165,6 +200,41 @@ void COGLJText::Render() {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
   glEndList();
+}
+
+void COGLJText::RenderAt(const float p[3]) {
+  double x = 0.0, y = 0.0;
+  if (!WindowPositionOf(p, x, y)) return;
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_FOG);
+  GLint planeCount = 6;
+  glGetIntegerv(GL_MAX_CLIP_PLANES, &planeCount);
+  for (int plane = 0; plane < planeCount; ++plane) glDisable(GL_CLIP_PLANE0 + plane);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  // A raster position is valid only inside the view volume: set it at the
+  // middle of the viewport, then move it to the anchor with an empty
+  // bitmap, which may take it anywhere.
+  const double middleX = viewport[0] + viewport[2] / 2.0, middleY = viewport[1] + viewport[3] / 2.0;
+  glRasterPos2d(middleX, middleY);
+  glBitmap(0, 0, 0.0f, 0.0f, static_cast<float>(x - middleX), static_cast<float>(y - middleY), nullptr);
+  Render();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
 }
 
 COGLJTextWithPos::COGLJTextWithPos(float size, const wchar_t* name, int anchor_, float x, float y, float z)

@@ -35,6 +35,14 @@ public:
 
   // Draws at the current raster position in the current raster colour.
   void Render();
+  // Draws anchored at the model-space point p under the current model view
+  // and projection, in the current colour, over everything drawn before:
+  // depth test and lighting are off while it draws, so the model never
+  // hides a glyph.  The raster position is set in window coordinates, so an
+  // anchor just outside the view still shows the part of the text inside
+  // it.  An anchor behind the eye or cut away by an enabled clip plane
+  // draws nothing.
+  void RenderAt(const float p[3]);
   // Drops the display list (the context must be current).
   void DropDisplayList();
 

@@ -67,6 +67,25 @@ LineBitmap RasterizeLine(const QString& line, const QFont& font) {
   return bitmap;
 }
 
+// The font of a text: the face (or its substitute) at the size in points
+// truncated to an integer, in pixels of the screen's vertical resolution.
+QFont MakeFont(const wchar_t* fontName, float fontSize) {
+  QFont font(ResolveFontFamily(QString::fromWCharArray(fontName)));
+  const int pixelSize = static_cast<int>(std::lround(static_cast<int>(fontSize) * VerticalDpi() / 72.0));
+  font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+  font.setWeight(QFont::Normal);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+// The lines of a text, split at "\n", each without a "\r" at its end.
+QStringList SplitLines(const std::wstring& text) {
+  QStringList lines = QString::fromStdWString(text).split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return lines;
+}
+
 // Window coordinates (origin lower left, in pixels) of the model-space
 // point p under the current matrices and viewport.  False when p lies
 // behind the eye or on the cut-away side of an enabled clip plane, where
@@ -127,6 +146,29 @@ void COGLJText::DropDisplayList() {
   }
 }
 
+bool COGLJText::DrawnRows(int& bottom, int& top) const {
+  const QStringList lines = SplitLines(text);
+  const int n = static_cast<int>(lines.size());
+  int first = 0, last = 0;  // 1-based, the first and last non-empty line
+  for (int k = 1; k <= n; ++k)
+    if (!lines[k - 1].isEmpty()) {
+      if (first == 0) first = k;
+      last = k;
+    }
+  if (first == 0) return false;
+  const int h = QFontMetrics(MakeFont(fontName, fontSize)).height();
+  // Line k spans [-k h, -(k - 1) h] below a top anchor and
+  // [(n - k) h, (n - k + 1) h] above a bottom anchor.
+  if (anchor == kTopLeft || anchor == kTopRight) {
+    bottom = -last * h;
+    top = -(first - 1) * h;
+  } else {
+    bottom = (n - last) * h;
+    top = (n - first + 1) * h;
+  }
+  return true;
+}
+
 void COGLJText::SetText(const wchar_t* format, ...) {
   wchar_t buffer[4096];
   va_list args;
@@ -170,15 +212,8 @@ void COGLJText::Render() {
   }
   if (text.empty()) return;
 
-  QFont font(ResolveFontFamily(QString::fromWCharArray(fontName)));
-  const int pixelSize = static_cast<int>(std::lround(static_cast<int>(fontSize) * VerticalDpi() / 72.0));
-  font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
-  font.setWeight(QFont::Normal);
-  font.setStyleStrategy(QFont::NoAntialias);
-
-  QStringList lines = QString::fromStdWString(text).split(QLatin1Char('\n'));
-  for (QString& line : lines)
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  const QFont font = MakeFont(fontName, fontSize);
+  const QStringList lines = SplitLines(text);
   const int lineCount = static_cast<int>(lines.size());
 
   ++g_rasterizeCount;
@@ -243,7 +278,7 @@ COGLJTextWithPos::COGLJTextWithPos(float size, const wchar_t* name, int anchor_,
 COGLJTextField::COGLJTextField(float size, const wchar_t* name, int anchor_, int position)
     : COGLJText(size, name, anchor_), fieldPosition(position) {}
 
-void COGLJTextField::RenderField() {
+void COGLJTextField::RenderField(int lift) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -257,6 +292,7 @@ void COGLJTextField::RenderField() {
   static const float kCorner[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 2.0f}, {1.0f, 2.0f}};
   const int corner = fieldPosition >= 0 && fieldPosition < 4 ? fieldPosition : 0;
   glRasterPos2f(kCorner[corner][0], kCorner[corner][1]);
+  if (lift != 0) glBitmap(0, 0, 0.0f, 0.0f, 0.0f, static_cast<float>(lift), nullptr);
   Render();
   glPopAttrib();
   glPopMatrix();

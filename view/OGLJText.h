@@ -45,6 +45,10 @@ public:
   void RenderAt(const float p[3]);
   // Drops the display list (the context must be current).
   void DropDisplayList();
+  // The pixel rows the drawn (non-empty) lines cover, measured upward from
+  // the raster position: bottom up to top (exclusive).  False for a text
+  // with nothing to draw.
+  bool DrawnRows(int& bottom, int& top) const;
 
   const std::wstring& GetText() const { return text; }
   const wchar_t* GetFontName() const { return fontName; }
@@ -77,8 +81,9 @@ public:
 
   COGLJTextField(float fontSize, const wchar_t* fontName, int anchor, int fieldPosition);
 
-  // Draws in its window corner; the right-hand fields start at the middle.
-  void RenderField();
+  // Draws in its window corner, raised by lift pixels; the right-hand
+  // fields start at the middle.
+  void RenderField(int lift = 0);
 
   int32_t fieldPosition;
 };

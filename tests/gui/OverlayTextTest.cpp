@@ -1,6 +1,7 @@
 // Texts drawn in the view over the model: annotation and model labels stay
-// whole whatever geometry lies in front of their anchor.  Everything is
-// checked in the view's frame buffer of the running program.
+// whole whatever geometry lies in front of their anchor, and the bottom text
+// fields keep clear of the bottom scale.  Everything is checked in the
+// view's frame buffer of the running program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -161,6 +162,36 @@ TEST_F(OverlayTextTest, AModelLabelStaysOverAModelDrawnAfterIt) {
   Shot(covered, QStringLiteral("model_label_over_block"));
   EXPECT_GT(PixelsOf(alone, label).size(), 30u) << "the label is drawn";
   EXPECT_EQ(Missing(alone, covered, label), 0);
+}
+
+TEST_F(OverlayTextTest, BottomFieldsStayClearOfTheBottomScale) {
+  Start();
+  CPilvo3DView* view = View();
+  CManagerRenderingObject* rendering = CManagerRenderingObject::GetInstance();
+  rendering->axisRenderPoint = rendering->axisRenderLine = rendering->axisRenderLabel = false;
+  view->subAxisPosition = 0;
+  // Colours told apart: statistics green, version grey, scales magenta.
+  view->scaleColor[0] = 255, view->scaleColor[1] = 0, view->scaleColor[2] = 255;
+  const QRgb scale = qRgb(255, 0, 255), statistics = qRgb(0, 255, 0), version = qRgb(192, 192, 192);
+
+  const QSize frames[] = {app->Frame()->size(), QSize(800, 600), QSize(560, 420)};
+  for (const QSize& frame : frames) {
+    SCOPED_TRACE(QStringLiteral("frame %1 x %2").arg(frame.width()).arg(frame.height()).toStdString());
+    app->Frame()->resize(frame);
+    ASSERT_TRUE(guitest::WaitFor([&] { return app->Frame()->size() == frame && view->viewWidth == view->width(); }));
+    const QImage image = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    Shot(image, QStringLiteral("bottom_fields_%1x%2").arg(frame.width()).arg(frame.height()));
+    const std::vector<QPoint> scalePixels = PixelsOf(image, scale);
+    ASSERT_FALSE(scalePixels.empty()) << "the bottom scale is drawn";
+    for (const QRgb field : {statistics, version}) {
+      const std::optional<QRect> text = BoundsOf(PixelsOf(image, field));
+      ASSERT_TRUE(text.has_value());
+      const auto inside = std::count_if(scalePixels.begin(), scalePixels.end(),
+                                        [&](const QPoint& p) { return text->contains(p); });
+      EXPECT_EQ(inside, 0) << "scale pixels within the text at " << text->x() << ", " << text->y() << " "
+                           << text->width() << " x " << text->height();
+    }
+  }
 }
 
 }  // namespace

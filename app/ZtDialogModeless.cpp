@@ -146,6 +146,20 @@ void CZtDialogModeless::PlaceOnFirstShow() {
   m_placedAt = pos();
 }
 
+void CZtDialogModeless::KeepOnScreen() {
+  if (!isVisible()) return;
+  const QScreen* on = screen();
+  if (!on) return;
+  const QRect frame = frameGeometry();
+  const QPoint inside = ClampInto(frame.topLeft(), frame.size(), on->availableGeometry());
+  if (inside == frame.topLeft()) return;
+  const bool userMoved = m_userMoved;
+  m_placing = true;
+  move(inside);
+  m_placing = false;
+  if (!userMoved) m_placedAt = pos();
+}
+
 void CZtDialogModeless::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (m_placed || event->spontaneous()) return;

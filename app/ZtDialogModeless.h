@@ -72,6 +72,9 @@ protected:
     QPushButton* close;
   };
   PickButtons MakePickButtons(std::function<void()> onReset);
+  // Moves a shown dialog that reaches past its screen's available area
+  // back inside it (after it has grown); not a move by the user.
+  void KeepOnScreen();
 
   // Cancel hides the dialog and deletes it from the event loop; a modeless
   // dialog never ends modally.

@@ -220,9 +220,13 @@ void CPilvo3DView::DrawScene(int mode) {
 }
 
 void CPilvo3DView::RenderScene() {
+  CManagerTemporaryObject* temporary = CManagerTemporaryObject::GetInstance();
   DrawScene(kRenderDraw);
-  if (CManagerTemporaryObject* temporary = CManagerTemporaryObject::GetInstance()) temporary->Render();
+  if (temporary) temporary->Render();
   if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->RenderPicks();
+  // Texts after all geometry: nothing drawn later in the scene covers them.
+  DrawScene(kRenderLabel);
+  if (temporary) temporary->RenderTexts();
   DrawScales();
   DrawSubAxis();
 }

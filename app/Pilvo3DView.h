@@ -133,7 +133,8 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
-  // The scene walk: 1 draw, 2 pick; the main axis, the tool model, the tree.
+  // The scene walk: 1 draw, 2 pick, 4 labels; the main axis, the tool model,
+  // the tree.
   void DrawScene(int mode);
   void DrawSubAxis();
   void MiddleButtonDown(int x, int y);

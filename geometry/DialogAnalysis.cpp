@@ -1,10 +1,16 @@
 #include "geometry/DialogAnalysis.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/MessageBox.h"
 #include "app/Pilvo3DView.h"
@@ -16,7 +22,7 @@ const wchar_t kPickAModel[] = L"モデルをピックしてください。";
 
 CDialogAnalysis::CDialogAnalysis(CPilvo3DView* view, QWidget* parent, const QString& caption, int pickMode,
                                  bool multiLine)
-    : CZtDialogModeless(parent), m_view(view), m_viewAlive(view), m_pickMode(pickMode) {
+    : CZtDialogModeless(parent), m_view(view), m_viewAlive(view), m_multiLine(multiLine), m_pickMode(pickMode) {
   setWindowTitle(caption);
   m_result = new QPlainTextEdit(this);
   m_result->setObjectName(QStringLiteral("result"));
@@ -29,6 +35,7 @@ CDialogAnalysis::CDialogAnalysis(CPilvo3DView* view, QWidget* parent, const QStr
     m_result->setFont(font);
     m_result->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     m_result->setMinimumSize(420, 160);
+    setSizeGripEnabled(true);
   } else {
     m_result->setFixedHeight(m_result->fontMetrics().height() + 12);
     m_result->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,6 +85,33 @@ void CDialogAnalysis::SetText(const std::wstring& text) {
   QString shown = QString::fromStdWString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   m_result->setPlainText(shown);
+  if (m_multiLine) {
+    QString longest;
+    const QFontMetrics metrics(m_result->font());
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+      if (metrics.horizontalAdvance(line) > metrics.horizontalAdvance(longest)) longest = line;
+    FitResultWidth(longest);
+  }
+}
+
+void CDialogAnalysis::FitResultWidth(const QString& line) {
+  if (!m_multiLine) return;
+  // The text, the document's margins and the cursor, the frame, and room
+  // for a vertical scroll bar.
+  const int margins = 2 * static_cast<int>(std::ceil(m_result->document()->documentMargin())) + 2;
+  const int scrollBar = m_result->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_result);
+  int wanted = QFontMetrics(m_result->font()).horizontalAdvance(line) + margins + 2 * m_result->frameWidth() +
+               scrollBar;
+  if (const QScreen* on = screen()) {
+    const QMargins around = layout() ? layout()->contentsMargins() : QMargins();
+    wanted = std::min(wanted, on->availableGeometry().width() - around.left() - around.right());
+  }
+  if (wanted <= m_result->minimumWidth()) return;
+  m_result->setMinimumWidth(wanted);
+  // Grow now rather than at the next layout pass, so that a dialog pushed
+  // past the screen's edge is brought back at once.
+  if (layout()) layout()->activate();
+  KeepOnScreen();
 }
 
 void CDialogAnalysis::Repaint() {

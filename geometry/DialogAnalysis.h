@@ -41,7 +41,11 @@ protected:
   CDialogAnalysis(CPilvo3DView* view, QWidget* parent, const QString& caption, int pickMode, bool multiLine);
 
   void OnActivated() override;
+  // Shows text; a multi-line result box widens to its longest line (as far
+  // as the screen allows), so that lines are read without scrolling.
   void SetText(const std::wstring& text);
+  // Makes the multi-line result box at least wide enough for line.
+  void FitResultWidth(const QString& line);
   void Repaint();
   // The view, or null once it is gone.
   CPilvo3DView* View() const { return m_viewAlive ? m_view : nullptr; }
@@ -55,6 +59,7 @@ private:
   CPilvo3DView* m_view;
   QPointer<QObject> m_viewAlive;
   QPlainTextEdit* m_result;
+  const bool m_multiLine;
   const int m_pickMode;
   std::wstring m_text;
 };

@@ -8,7 +8,14 @@
 #include "render/RenderingObjectModel.h"
 
 CDialogIsSolid::CDialogIsSolid(CPilvo3DView* view, QWidget* parent)
-    : CDialogAnalysis(view, parent, QStringLiteral("ソリッド判定"), kPickMode, true) {}
+    : CDialogAnalysis(view, parent, QStringLiteral("ソリッド判定"), kPickMode, true) {
+  // Wide enough from the start for a gap line whose numbers fill their
+  // nine columns; longer numbers widen the box when they come.
+  const std::vector<TZtVector3<float>> corners{{-999.9999f, -999.9999f, -999.9999f},
+                                               {-999.9999f, -999.9999f, -999.9999f}};
+  const QString report = QString::fromStdWString(SolidCheckReportText(false, {CZtEdge{0, 1}}, corners));
+  FitResultWidth(report.split(QStringLiteral("\r\n")).value(2));
+}
 
 void CDialogIsSolid::OnCalculate() {
   CRenderingObjectModel* object = TakePickedModel();

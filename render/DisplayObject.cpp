@@ -56,8 +56,7 @@ void CDisplayObject::Render() const {
       glEnd();
       break;
     case kText:
-      glRasterPos3fv(Text()->position);
-      Text()->Render();
+      Text()->RenderAt(Text()->position);
       break;
     default:
       break;

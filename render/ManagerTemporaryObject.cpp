@@ -15,5 +15,13 @@ void CManagerTemporaryObject::Render() const {
   glColor3ubv(displayObjectColor);
   glPointSize(pointSize);
   glLineWidth(lineWidth);
-  for (const CDisplayObject* object : displayObjects) object->Render();
+  for (const CDisplayObject* object : displayObjects)
+    if (object->type != CDisplayObject::kText) object->Render();
+}
+
+void CManagerTemporaryObject::RenderTexts() const {
+  if (displayObjects.empty()) return;
+  glColor3ubv(displayObjectColor);
+  for (const CDisplayObject* object : displayObjects)
+    if (object->type == CDisplayObject::kText) object->Render();
 }

@@ -20,8 +20,12 @@ public:
 
   // Section "ManagerTemporaryObject": the colour, one integer per channel.
   void Profile(bool save);
-  // Draws every object in list order with the manager's colour and sizes.
+  // Draws the points, polylines and triangles in list order with the
+  // manager's colour and sizes.
   void Render() const;
+  // Draws the texts in list order in the manager's colour, over everything
+  // drawn before; the view calls it after all geometry.
+  void RenderTexts() const;
 
   CDisplayObjectPtrArray displayObjects;
   uint8_t displayObjectColor[3] = {255, 128, 0};

@@ -108,6 +108,7 @@ void CRenderingObject::Render(int mode, bool transparentPass) {
     RenderFaces(kRenderDraw, transparentPass);
     RenderLines(kRenderDraw);
     RenderPoints(kRenderDraw);
+  } else if (mode == kRenderLabel) {
     RenderLabels(kRenderDraw);
   } else if (mode == kRenderSelect) {
     const uint32_t mask = CManagerPickObject::GetInstance() ? CManagerPickObject::GetInstance()->pickMask : 0;

@@ -28,8 +28,9 @@ enum RenderingObjectKind : int {
   kKindModel = 4096,
 };
 
-// Render modes.
-enum RenderMode : int { kRenderDraw = 1, kRenderSelect = 2, kRenderResolve = 3 };
+// Render modes.  Labels are drawn in a walk of their own (kRenderLabel)
+// after every object's geometry, so that no object drawn later covers them.
+enum RenderMode : int { kRenderDraw = 1, kRenderSelect = 2, kRenderResolve = 3, kRenderLabel = 4 };
 
 // Bits of DeleteDisplayLists.
 enum DisplayListBits : unsigned {
@@ -77,6 +78,7 @@ public:
 
   // Draws the object when it belongs to the pass: opaque objects (alpha above
   // 0.9999, or highlighted) in the first pass, the others in the transparent one.
+  // kRenderDraw draws faces, lines and points; kRenderLabel the labels.
   void Render(int mode, bool transparentPass);
   bool IsOpaque() const { return faceAlpha > kOpaqueAlpha || highlight != 0; }
   void DeleteDisplayLists(unsigned mask);

@@ -15,7 +15,6 @@ const uint8_t kArmColors[4][3] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0,
 CManagerRenderingObject& Manager() { return *CManagerRenderingObject::GetInstance(); }
 
 void Vertex(const TZtVector3<float>& p) { glVertex3f(p.x, p.y, p.z); }
-void RasterPos(const TZtVector3<float>& p) { glRasterPos3f(p.x, p.y, p.z); }
 
 }  // namespace
 
@@ -166,8 +165,8 @@ void CRenderingObjectAxis::RenderLabels(int mode) {
   COGLJText* labels[3] = {labelX, labelY, labelZ};
   for (int arm = 1; arm <= 3; ++arm) {
     glColor3ubv(kArmColors[arm]);
-    RasterPos(Corner(arm));
-    labels[arm - 1]->Render();
+    const TZtVector3<float> tip = Corner(arm);
+    labels[arm - 1]->RenderAt(&tip.x);
   }
 }
 

@@ -649,8 +649,7 @@ void CRenderingObjectGeometricModel::RenderLabels(int mode) {
     glVertex3fv(&rasterAt.x);
     glEnd();
   }
-  glRasterPos3fv(&rasterAt.x);
-  label->Render();
+  label->RenderAt(&rasterAt.x);
 }
 
 // ---- settings and setters ---------------------------------------------------

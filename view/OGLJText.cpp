@@ -67,6 +67,60 @@ LineBitmap RasterizeLine(const QString& line, const QFont& font) {
   return bitmap;
 }
 
+// The font of a text: the face (or its substitute) at the size in points
+// truncated to an integer, in pixels of the screen's vertical resolution.
+QFont MakeFont(const wchar_t* fontName, float fontSize) {
+  QFont font(ResolveFontFamily(QString::fromWCharArray(fontName)));
+  const int pixelSize = static_cast<int>(std::lround(static_cast<int>(fontSize) * VerticalDpi() / 72.0));
+  font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+  font.setWeight(QFont::Normal);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+// The lines of a text, split at "\n", each without a "\r" at its end.
+QStringList SplitLines(const std::wstring& text) {
+  QStringList lines = QString::fromStdWString(text).split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return lines;
+}
+
+// Window coordinates (origin lower left, in pixels) of the model-space
+// point p under the current matrices and viewport.  False when p lies
+// behind the eye or on the cut-away side of an enabled clip plane, where
+// glRasterPos would leave the raster position invalid.
+bool WindowPositionOf(const float p[3], double& x, double& y) {
+  GLdouble modelview[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+
+  double eye[4];
+  for (int i = 0; i < 4; ++i)
+    eye[i] = modelview[i] * p[0] + modelview[4 + i] * p[1] + modelview[8 + i] * p[2] + modelview[12 + i];
+  // Clip planes are kept in eye coordinates.
+  GLint planeCount = 6;
+  glGetIntegerv(GL_MAX_CLIP_PLANES, &planeCount);
+  for (int plane = 0; plane < planeCount; ++plane) {
+    if (!glIsEnabled(GL_CLIP_PLANE0 + plane)) continue;
+    GLdouble equation[4];
+    glGetClipPlane(GL_CLIP_PLANE0 + plane, equation);
+    if (equation[0] * eye[0] + equation[1] * eye[1] + equation[2] * eye[2] + equation[3] * eye[3] < 0.0)
+      return false;
+  }
+  double clip[4];
+  for (int i = 0; i < 4; ++i)
+    clip[i] = projection[i] * eye[0] + projection[4 + i] * eye[1] + projection[8 + i] * eye[2] +
+              projection[12 + i] * eye[3];
+  if (!(clip[3] > 0.0)) return false;
+  x = viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0;
+  y = viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0;
+  return std::isfinite(x) && std::isfinite(y);
+}
+
 }  // namespace
 
 QString ResolveFontFamily(const QString& faceName) {
@@ -90,6 +144,29 @@ void COGLJText::DropDisplayList() {
     glDeleteLists(displayList, 1);
     displayList = 0;
   }
+}
+
+bool COGLJText::DrawnRows(int& bottom, int& top) const {
+  const QStringList lines = SplitLines(text);
+  const int n = static_cast<int>(lines.size());
+  int first = 0, last = 0;  // 1-based, the first and last non-empty line
+  for (int k = 1; k <= n; ++k)
+    if (!lines[k - 1].isEmpty()) {
+      if (first == 0) first = k;
+      last = k;
+    }
+  if (first == 0) return false;
+  const int h = QFontMetrics(MakeFont(fontName, fontSize)).height();
+  // Line k spans [-k h, -(k - 1) h] below a top anchor and
+  // [(n - k) h, (n - k + 1) h] above a bottom anchor.
+  if (anchor == kTopLeft || anchor == kTopRight) {
+    bottom = -last * h;
+    top = -(first - 1) * h;
+  } else {
+    bottom = (n - last) * h;
+    top = (n - first + 1) * h;
+  }
+  return true;
 }
 
 void COGLJText::SetText(const wchar_t* format, ...) {
@@ -135,15 +212,8 @@ void COGLJText::Render() {
   }
   if (text.empty()) return;
 
-  QFont font(ResolveFontFamily(QString::fromWCharArray(fontName)));
-  const int pixelSize = static_cast<int>(std::lround(static_cast<int>(fontSize) * VerticalDpi() / 72.0));
-  font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
-  font.setWeight(QFont::Normal);
-  font.setStyleStrategy(QFont::NoAntialias);
-
-  QStringList lines = QString::fromStdWString(text).split(QLatin1Char('\n'));
-  for (QString& line : lines)
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  const QFont font = MakeFont(fontName, fontSize);
+  const QStringList lines = SplitLines(text);
   const int lineCount = static_cast<int>(lines.size());
 
   ++g_rasterizeCount;
@@ -167,13 +237,48 @@ void COGLJText::Render() {
   glEndList();
 }
 
+void COGLJText::RenderAt(const float p[3]) {
+  double x = 0.0, y = 0.0;
+  if (!WindowPositionOf(p, x, y)) return;
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_FOG);
+  GLint planeCount = 6;
+  glGetIntegerv(GL_MAX_CLIP_PLANES, &planeCount);
+  for (int plane = 0; plane < planeCount; ++plane) glDisable(GL_CLIP_PLANE0 + plane);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  // A raster position is valid only inside the view volume: set it at the
+  // middle of the viewport, then move it to the anchor with an empty
+  // bitmap, which may take it anywhere.
+  const double middleX = viewport[0] + viewport[2] / 2.0, middleY = viewport[1] + viewport[3] / 2.0;
+  glRasterPos2d(middleX, middleY);
+  glBitmap(0, 0, 0.0f, 0.0f, static_cast<float>(x - middleX), static_cast<float>(y - middleY), nullptr);
+  Render();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
 COGLJTextWithPos::COGLJTextWithPos(float size, const wchar_t* name, int anchor_, float x, float y, float z)
     : COGLJText(size, name, anchor_), position{x, y, z} {}
 
 COGLJTextField::COGLJTextField(float size, const wchar_t* name, int anchor_, int position)
     : COGLJText(size, name, anchor_), fieldPosition(position) {}
 
-void COGLJTextField::RenderField() {
+void COGLJTextField::RenderField(int lift) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
@@ -187,6 +292,7 @@ void COGLJTextField::RenderField() {
   static const float kCorner[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 2.0f}, {1.0f, 2.0f}};
   const int corner = fieldPosition >= 0 && fieldPosition < 4 ? fieldPosition : 0;
   glRasterPos2f(kCorner[corner][0], kCorner[corner][1]);
+  if (lift != 0) glBitmap(0, 0, 0.0f, 0.0f, 0.0f, static_cast<float>(lift), nullptr);
   Render();
   glPopAttrib();
   glPopMatrix();

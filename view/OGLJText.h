@@ -39,8 +39,20 @@ public:
 
   // Draws at the current raster position in the current raster colour.
   void Render();
+  // Draws anchored at the model-space point p under the current model view
+  // and projection, in the current colour, over everything drawn before:
+  // depth test and lighting are off while it draws, so the model never
+  // hides a glyph.  The raster position is set in window coordinates, so an
+  // anchor just outside the view still shows the part of the text inside
+  // it.  An anchor behind the eye or cut away by an enabled clip plane
+  // draws nothing.
+  void RenderAt(const float p[3]);
   // Drops the display list (the context must be current).
   void DropDisplayList();
+  // The pixel rows the drawn (non-empty) lines cover, measured upward from
+  // the raster position: bottom up to top (exclusive).  False for a text
+  // with nothing to draw.
+  bool DrawnRows(int& bottom, int& top) const;
 
   const std::wstring& GetText() const { return text; }
   const wchar_t* GetFontName() const { return fontName; }
@@ -73,8 +85,9 @@ public:
 
   COGLJTextField(float fontSize, const wchar_t* fontName, int anchor, int fieldPosition);
 
-  // Draws in its window corner; the right-hand fields start at the middle.
-  void RenderField();
+  // Draws in its window corner, raised by lift pixels; the right-hand
+  // fields start at the middle.
+  void RenderField(int lift = 0);
 
   int32_t fieldPosition;
 };

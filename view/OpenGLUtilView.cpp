@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@ constexpr float kTextFontSize = 9.0f;
 constexpr int kScaleMargin = 100;      // pixels left free at each end of an edge
 constexpr double kScaleOffset = 30.0;  // distance of a scale line from its edge
 constexpr double kTickLength = 10.0;
+constexpr int kFieldGap = 3;  // pixels kept free between a text field and a scale
 
 // Key suffixes of the settings, by position.
 const char* const kScaleKeys[4] = {"SP_TOP", "SP_BOTTOM", "SP_LEFT", "SP_RIGHT"};
@@ -222,8 +224,25 @@ void COpenGLUtilView::PostRender() {
     if (i == COGLJTextField::TFP_LEFTBOTTOM && !userDefinedTextField[i])
       textFields[i]->SetPlainText(FrameStatisticsText());
     glColor3ubv(textFieldColor[i]);
-    textFields[i]->RenderField();
+    textFields[i]->RenderField(FieldLift(i));
   }
+}
+
+int COpenGLUtilView::FieldLift(int position) const {
+  if (position != COGLJTextField::TFP_LEFTBOTTOM && position != COGLJTextField::TFP_RIGHTBOTTOM) return 0;
+  if (!renderScale[SP_BOTTOM] || !ComputeScaleLayout(viewWidth, renderingRate).visible) return 0;
+  int bottom = 0, top = 0;
+  if (!textFields[position]->DrawnRows(bottom, top)) return 0;
+  // The bottom scale's band, in pixels above the window's lower edge: its
+  // labels hang below the line down to labelFloor, its ticks rise to
+  // tickTop.  The scale spans the middle of the window, so both bottom
+  // fields share its columns.
+  int labelBottom = 0, labelTop = 0;
+  const int labelHeight = scaleLabels[SP_BOTTOM]->DrawnRows(labelBottom, labelTop) ? labelTop - labelBottom : 0;
+  const int labelFloor = static_cast<int>(kScaleOffset) - labelHeight;
+  const int tickTop = static_cast<int>(kScaleOffset + kTickLength);
+  if (top + kFieldGap <= labelFloor) return 0;  // the text stays below the scale
+  return std::max(0, tickTop + kFieldGap - bottom);
 }
 
 void COpenGLUtilView::DrawScales() {

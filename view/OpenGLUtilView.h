@@ -78,6 +78,10 @@ protected:
 
   // The frame statistics shown in the bottom-left field.
   std::wstring FrameStatisticsText() const;
+  // Pixels a bottom field is raised so that its lines clear the bottom
+  // scale's line, ticks and labels; 0 for the top fields, without the
+  // bottom scale, or when the text stays below the scale's labels.
+  int FieldLift(int position) const;
 
 private:
   // Field i shows the user's or the system text, as userDefinedTextField says.

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 #include "ProgramTestSupport.h"
 #include "app/CommandIds.h"
@@ -91,6 +97,36 @@ TEST_F(AnalysisDialogTest, SolidCheckListsTheGapEdgesAndDrawsThem) {
   PickModel(closed);
   dialog->OnCalculate();
   EXPECT_EQ(dialog->ResultText(), L"ソリッド（隙間なし）");
+}
+
+TEST_F(AnalysisDialogTest, SolidCheckGapLinesAreReadWhole) {
+  Start();
+  auto* dialog = Open<CDialogIsSolid>(cmd::kIsSolid);
+  ASSERT_NE(dialog, nullptr);
+  auto* result = dialog->findChild<QPlainTextEdit*>(QStringLiteral("result"));
+  ASSERT_NE(result, nullptr);
+  const struct {
+    const char* where;
+    float offset;  // numbers of nine characters at the origin, more far from it
+  } cases[] = {{"at_origin", 0.0f}, {"far_away", -12345.5f}, {"grown_past_the_screen_edge", -1234567.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::vector<Facet> holed = testsupport::CubeFacets();
+    holed.erase(holed.begin());
+    for (Facet& f : holed)
+      for (float& v : f) v += c.offset;
+    PickModel(Import(holed, std::string(c.where) + ".stl"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("calculate")), Qt::LeftButton);
+    ASSERT_NE(dialog->ResultText().find(L"[  2]("), std::wstring::npos);
+    QApplication::processEvents();
+    Shot(dialog->grab().toImage(), QStringLiteral("solid_check_%1").arg(QString::fromLatin1(c.where)));
+    EXPECT_EQ(result->horizontalScrollBar()->maximum(), 0) << "no line runs past the box";
+    int widest = 0;
+    for (const QString& line : result->toPlainText().split(QLatin1Char('\n')))
+      widest = std::max(widest, result->fontMetrics().horizontalAdvance(line));
+    EXPECT_LE(widest, result->viewport()->width());
+    EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+  }
 }
 
 TEST_F(AnalysisDialogTest, VolumeOfAClosedCubeAndRefusalOfAnOpenOne) {

@@ -49,26 +49,30 @@ protected:
 
 TEST_F(RenderingObjectTest, OpaqueAndTransparentPassesFollowAlphaAndHighlight) {
   ASSERT_TRUE(gl.ok());
+  // Geometry in the drawing walk, labels in the label walk, each in the
+  // object's own pass.
   struct Case {
     float alpha;
     int highlight;
     const char* opaquePass;
     const char* transparentPass;
   } cases[] = {
-      {1.0f, 0, "FLPT", ""},
-      {0.9999f, 0, "", "FLPT"},
-      {0.5f, 1, "FLPT", ""},  // a selected transparent object is drawn with the opaque ones
-      {0.5f, 2, "FLPT", ""},
+      {1.0f, 0, "FLP|T", "|"},
+      {0.9999f, 0, "|", "FLP|T"},
+      {0.5f, 1, "FLP|T", "|"},  // a selected transparent object is drawn with the opaque ones
+      {0.5f, 2, "FLP|T", "|"},
   };
   for (const Case& c : cases) {
     RecordingObject object;
     object.SetFaceAlpha(c.alpha, true);
     object.SetHighlight(c.highlight);
-    object.Render(kRenderDraw, false);
-    EXPECT_EQ(object.calls, c.opaquePass) << c.alpha;
-    object.calls.clear();
-    object.Render(kRenderDraw, true);
-    EXPECT_EQ(object.calls, c.transparentPass) << c.alpha;
+    for (const bool transparent : {false, true}) {
+      object.calls.clear();
+      object.Render(kRenderDraw, transparent);
+      object.calls += "|";
+      object.Render(kRenderLabel, transparent);
+      EXPECT_EQ(object.calls, transparent ? c.transparentPass : c.opaquePass) << c.alpha;
+    }
   }
 }
 

@@ -80,7 +80,21 @@ void CDialogAnalysis::OnPickReset() {
   Repaint();
 }
 
+void CDialogAnalysis::Describe(const std::vector<const CRenderingObject*>& objects) {
+  m_described.clear();
+  for (const CRenderingObject* object : objects) {
+    const std::set<int32_t> ids = DescribedIds(object);
+    m_described.insert(ids.begin(), ids.end());
+  }
+}
+
+void CDialogAnalysis::OnObjectClosing(int32_t id) {
+  if (!m_described.count(id)) return;
+  SetText(kNotCalculated);
+}
+
 void CDialogAnalysis::SetText(const std::wstring& text) {
+  m_described.clear();  // a new text describes what its caller says next
   m_text = text;
   QString shown = QString::fromStdWString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

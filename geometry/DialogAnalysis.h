@@ -9,10 +9,13 @@
 
 #include <QPointer>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/ZtDialogModeless.h"
 #include "geometry/AnalysisReport.h"
+#include "render/RenderingObject.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -20,11 +23,14 @@ class CManagerPickObject;
 class CPilvo3DView;
 class CRenderingObjectModel;
 
-class CDialogAnalysis : public CZtDialogModeless {
+class CDialogAnalysis : public CZtDialogModeless, public CRenderingObjectWatcher {
   Q_OBJECT
 
 public:
   ~CDialogAnalysis() override;
+  // Closing an object the result describes turns the result back into
+  // "(未計算)".
+  void OnObjectClosing(int32_t id) override;
 
   // "計算".
   virtual void OnCalculate() = 0;
@@ -44,6 +50,8 @@ protected:
   // Shows text; a multi-line result box widens to its longest line (as far
   // as the screen allows), so that lines are read without scrolling.
   void SetText(const std::wstring& text);
+  // The objects the result just shown describes.
+  void Describe(const std::vector<const CRenderingObject*>& objects);
   // Makes the multi-line result box at least wide enough for line.
   void FitResultWidth(const QString& line);
   void Repaint();
@@ -62,6 +70,7 @@ private:
   const bool m_multiLine;
   const int m_pickMode;
   std::wstring m_text;
+  std::set<int32_t> m_described;
 };
 
 // The analysis dialogs' request for a model pick: "モデルをピックしてください。".

@@ -38,6 +38,7 @@ void CDialogCalcMinMax::OnCalculate() {
   }
   CWaitCursor wait;
   CZtMinMaxBox box;
+  std::vector<const CRenderingObject*> objects;
   for (const CPickObject* pick : picks->picks) {
     const uint32_t kind = pick->information.nameCount >= 2 ? pick->information.names[1] : 0;
     CRenderingObject* object = pick->renderingObject;
@@ -52,11 +53,15 @@ void CDialogCalcMinMax::OnCalculate() {
     }
     Point min, max;
     if (object->GetExtents(min, max)) box.Merge(min, max);
+    objects.push_back(object);
   }
   picks->ResetPicks();
   SetText(MinMaxReportText(box.min, box.max));
-  CManagerTemporaryObject::GetInstance()->Clear();
+  Describe(objects);
+  CManagerTemporaryObject& temporary = *CManagerTemporaryObject::GetInstance();
+  temporary.Clear();
   AddBoxAnnotation(box.min, box.max);
+  for (const CRenderingObject* object : objects) temporary.Describe(object);
   Repaint();
 }
 

@@ -29,6 +29,7 @@ void CDialogCalcProjectionArea::OnCalculate() {
   }
   CWaitCursor wait;
   std::vector<CProjectionAreaModel> models;
+  std::vector<const CRenderingObject*> objects;
   for (const CPickObject* pick : picks->picks) {
     CRenderingObject* object = pick->renderingObject;
     const CPickInformation& hit = pick->information;
@@ -39,6 +40,7 @@ void CDialogCalcProjectionArea::OnCalculate() {
     TZtVector3<float> min, max;
     model->GetExtents(min, max);
     models.push_back({model->model, min.z, max.z});
+    objects.push_back(model);
   }
 
   CProjectionAreaSettings settings;
@@ -51,9 +53,11 @@ void CDialogCalcProjectionArea::OnCalculate() {
   if (!CalcProjectionArea(models, settings, result)) return Fail();
   picks->ResetPicks();
   SetText(FormatReportNumber(result.area));
+  Describe(objects);
   CManagerTemporaryObject& temporary = *CManagerTemporaryObject::GetInstance();
   temporary.Clear();
   for (std::vector<TZtVector3<float>>& outline : ProjectionOutline(result.polygons, result.outlineZ))
     temporary.Add(CDisplayObject::MakePolyline(std::move(outline)));
+  for (const CRenderingObject* object : objects) temporary.Describe(object);
   Repaint();
 }

@@ -15,5 +15,6 @@ void CDialogCalcVolume::OnCalculate() {
   float volume = 0.0f;
   const bool computed = ComputeModelVolume(object->model, &volume);
   SetText(VolumeReportText(computed, volume));
+  Describe({object});
   Repaint();
 }

@@ -30,7 +30,9 @@ void CDialogIsSolid::OnCalculate() {
     for (const CZtEdge& edge : edges)
       temporary->Add(CDisplayObject::MakeLine(model.vertices[static_cast<size_t>(edge.first)],
                                               model.vertices[static_cast<size_t>(edge.second)]));
+    temporary->Describe(object);
   }
   SetText(SolidCheckReportText(closed, edges, model.vertices));
+  Describe({object});
   Repaint();
 }

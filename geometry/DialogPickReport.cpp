@@ -13,6 +13,7 @@
 #include "render/ManagerPickObject.h"
 #include "render/ManagerTemporaryObject.h"
 #include "render/RenderingObject.h"
+#include "render/RenderingObjectModel.h"
 #include "view/OGLJText.h"
 
 namespace {
@@ -118,7 +119,21 @@ bool CDialogPickReport::HasPickCount(const CManagerPickObject& picks, size_t cou
 void CDialogPickReport::ShowResult(const measurement::Result& result) {
   ReplaceTemporaryObjects(result.ok ? &result.annotation : nullptr);
   SetText(result.ok ? result.text : std::wstring(kCalculationFailed));
+  // The report and its annotation describe the picked objects.
+  m_described.clear();
+  if (CManagerPickObject* picks = Picks())
+    for (const CPickObject* pick : picks->picks) {
+      const std::set<int32_t> ids = DescribedIds(pick->renderingObject);
+      m_described.insert(ids.begin(), ids.end());
+      if (result.ok) CManagerTemporaryObject::GetInstance()->Describe(pick->renderingObject);
+    }
   Repaint();
+}
+
+void CDialogPickReport::OnObjectClosing(int32_t id) {
+  if (!m_described.count(id)) return;
+  m_described.clear();
+  m_result->clear();
 }
 
 void CDialogPickReport::SetText(const std::wstring& text) {

@@ -11,10 +11,13 @@
 
 #include <QPointer>
 #include <QStringList>
+
+#include <set>
 #include <string>
 
 #include "app/ZtDialogModeless.h"
 #include "geometry/Measurement.h"
+#include "render/RenderingObject.h"
 
 class QComboBox;
 class QPlainTextEdit;
@@ -22,11 +25,13 @@ class CManagerPickObject;
 class CPickObject;
 class CPilvo3DView;
 
-class CDialogPickReport : public CZtDialogModeless {
+class CDialogPickReport : public CZtDialogModeless, public CRenderingObjectWatcher {
   Q_OBJECT
 
 public:
   ~CDialogPickReport() override;
+  // Closing an object the report describes clears the report.
+  void OnObjectClosing(int32_t id) override;
 
   int ModeIndex() const { return m_index; }
   int PickMode() const { return m_firstPickMode + m_index; }
@@ -65,4 +70,5 @@ private:
   const int m_firstPickMode;
   const int m_modeCount;
   int m_index = 0;
+  std::set<int32_t> m_described;
 };

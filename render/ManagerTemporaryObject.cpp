@@ -3,11 +3,17 @@
 #include <GL/gl.h>
 
 #include "app/SettingsStore.h"
+#include "render/RenderingObjectModel.h"
 
 void CManagerTemporaryObject::Profile(bool save) {
   CProfileSection profile(save, QStringLiteral("ManagerTemporaryObject"));
   for (int i = 0; i < 3; ++i)
     profile.Byte(QStringLiteral("DisplayObjectColor[%1]").arg(i), displayObjectColor[i]);
+}
+
+void CManagerTemporaryObject::Describe(const CRenderingObject* object) {
+  const std::set<int32_t> ids = DescribedIds(object);
+  describedObjects.insert(ids.begin(), ids.end());
 }
 
 void CManagerTemporaryObject::Render() const {

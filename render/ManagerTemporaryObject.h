@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "render/DisplayObject.h"
+#include "render/RenderingObject.h"
 #include "render/ZtSingleton.h"
 
-class CManagerTemporaryObject : public CZtSingleton<CManagerTemporaryObject> {
+class CManagerTemporaryObject : public CZtSingleton<CManagerTemporaryObject>, public CRenderingObjectWatcher {
 public:
   CManagerTemporaryObject() = default;
 
@@ -15,7 +17,16 @@ public:
   void Add(CDisplayObject* object) {
     if (object) displayObjects.push_back(object);
   }
-  void Clear() { displayObjects.DeleteAll(); }
+  // The annotations describe object (and a model's groups): closing it
+  // clears them.
+  void Describe(const CRenderingObject* object);
+  void Clear() {
+    displayObjects.DeleteAll();
+    describedObjects.clear();
+  }
+  void OnObjectClosing(int32_t id) override {
+    if (describedObjects.count(id)) Clear();
+  }
   bool IsEmpty() const { return displayObjects.empty(); }
 
   // Section "ManagerTemporaryObject": the colour, one integer per channel.
@@ -28,6 +39,7 @@ public:
   void RenderTexts() const;
 
   CDisplayObjectPtrArray displayObjects;
+  std::set<int32_t> describedObjects;
   uint8_t displayObjectColor[3] = {255, 128, 0};
   float pointSize = 5.0f;
   float lineWidth = 3.0f;

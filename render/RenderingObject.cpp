@@ -67,7 +67,21 @@ CRenderingObject::CRenderingObject(const std::wstring& name_, float pointSize_, 
   faceColor[2] = BlueOf(faceColor_) / 255.0f;
 }
 
+std::vector<CRenderingObjectWatcher*>& Watchers() {
+  static std::vector<CRenderingObjectWatcher*> watchers;
+  return watchers;
+}
+
+CRenderingObjectWatcher::CRenderingObjectWatcher() { Watchers().push_back(this); }
+
+CRenderingObjectWatcher::~CRenderingObjectWatcher() { std::erase(Watchers(), this); }
+
 CRenderingObject::~CRenderingObject() {
+  // A watcher may go while it is told (a dialog that closes): tell a copy,
+  // skipping those that have gone.
+  const std::vector<CRenderingObjectWatcher*> watchers = Watchers();
+  for (CRenderingObjectWatcher* watcher : watchers)
+    if (std::find(Watchers().begin(), Watchers().end(), watcher) != Watchers().end()) watcher->OnObjectClosing(id);
   if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) {
     picks->RemovePicksOf(this);
     picks->DiscardCandidate(this);

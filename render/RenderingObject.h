@@ -44,6 +44,20 @@ enum DisplayListBits : unsigned {
 // glCallList, kept out of this header's includes.
 void CallList(uint32_t list);
 
+// Whatever describes rendering objects (an analysis result, its
+// annotations) watches them go: OnObjectClosing comes with the id of each
+// object just before it is deleted, children before their model.
+class CRenderingObjectWatcher {
+public:
+  virtual void OnObjectClosing(int32_t id) = 0;
+
+protected:
+  CRenderingObjectWatcher();
+  virtual ~CRenderingObjectWatcher();
+  CRenderingObjectWatcher(const CRenderingObjectWatcher&) = delete;
+  CRenderingObjectWatcher& operator=(const CRenderingObjectWatcher&) = delete;
+};
+
 // A face is opaque above this alpha.
 constexpr float kOpaqueAlpha = 0.9999f;
 

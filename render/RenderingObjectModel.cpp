@@ -12,6 +12,16 @@ CRenderingObjectModel::CRenderingObjectModel(CZtModel* model_)
 
 CRenderingObjectModel::~CRenderingObjectModel() { delete model; }
 
+std::set<int32_t> DescribedIds(const CRenderingObject* object) {
+  std::set<int32_t> ids;
+  if (!object) return ids;
+  ids.insert(object->id);
+  if (object->GetKind() == kKindModel)
+    for (const CRenderingObjectGeometricModel* child : static_cast<const CRenderingObjectModel*>(object)->children)
+      ids.insert(child->id);
+  return ids;
+}
+
 void CRenderingObjectModel::SetHighlight(int state) {
   CRenderingObject::SetHighlight(state);
   for (CRenderingObjectGeometricModel* child : children) child->SetHighlight(state);

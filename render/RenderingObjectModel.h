@@ -10,6 +10,10 @@
 
 class CRenderingObjectGeometricModel;
 
+// The ids a result about object describes: its own, and those of a model's
+// groups, so that closing a group also drops what describes its model.
+std::set<int32_t> DescribedIds(const CRenderingObject* object);
+
 class CRenderingObjectModel : public CRenderingObject {
 public:
   explicit CRenderingObjectModel(CZtModel* model);  // takes ownership

@@ -12,6 +12,7 @@
 
 #include "ProgramTestSupport.h"
 #include "app/CommandIds.h"
+#include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
@@ -166,6 +167,41 @@ TEST_F(AnalysisDialogTest, MinMaxPrintsTheCommonBoxAndDrawsItWithTwelveLabels) {
   EXPECT_EQ(labels, 12);
   dialog->OnPickReset();
   EXPECT_EQ(dialog->ResultText(), L"(未計算)");
+}
+
+TEST_F(AnalysisDialogTest, ClosingObjectsClearsTheResultsAndDrawingsThatDescribeThem) {
+  Start({QStringLiteral("bracket.stl"), QStringLiteral("ring.stl")});
+  auto* bracket = static_cast<CRenderingObjectModel*>(ObjectAt(0));
+  auto* ring = static_cast<CRenderingObjectModel*>(ObjectAt(1));
+  auto* volume = Open<CDialogCalcVolume>(cmd::kVolume);
+  ASSERT_NE(volume, nullptr);
+  PickModel(bracket);
+  volume->OnCalculate();
+  auto* minMax = Open<CDialogCalcMinMax>(cmd::kMinMax);
+  ASSERT_NE(minMax, nullptr);
+  PickModel(ring);
+  minMax->OnCalculate();
+  ASSERT_EQ(TemporaryCount(), 18u);
+  const std::wstring bracketVolume = volume->ResultText();
+  ASSERT_NE(bracketVolume, L"(未計算)");
+
+  // Closing the ring's one group through the tree's menu drops the min-max
+  // of the ring and its box; the bracket's volume stays.
+  Tree()->SelectOnly(Tree()->topLevelItem(1)->child(0));
+  app->Frame()->ObjectTreePane()->OnCommand(cmd::kTreeClose);
+  EXPECT_EQ(minMax->ResultText(), L"(未計算)");
+  EXPECT_EQ(TemporaryCount(), 0u);
+  EXPECT_EQ(volume->ResultText(), bracketVolume);
+
+  // Closing everything leaves no result and no drawing behind.
+  PickModel(bracket);
+  minMax->OnCalculate();
+  ASSERT_EQ(TemporaryCount(), 18u);
+  app->Frame()->TriggerCommand(cmd::kCloseAll);
+  EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  EXPECT_EQ(minMax->ResultText(), L"(未計算)");
+  EXPECT_EQ(volume->ResultText(), L"(未計算)");
+  EXPECT_EQ(TemporaryCount(), 0u);
 }
 
 TEST_F(AnalysisDialogTest, ProjectionAreaCountsOverlapsOnceAndFailsForOneDivision) {

@@ -271,12 +271,22 @@ TEST_F(MeasureDialogTest, DistanceOfTwoPickedVerticesIsReportedAndDrawn) {
   // The menu item again brings the same dialog forward.
   Choose(cmd::kMeasure);
   EXPECT_EQ(view->measureDialog, dialog);
+  EXPECT_FALSE(ResultOf(dialog).isEmpty());
   EXPECT_EQ(app->Frame()->findChildren<CDialogMeasure*>().size(), 1);
   EXPECT_EQ(picks->picks.size(), 2u) << "reopening keeps the picks";
 
   // A third point starts a new pair: the text and the line go.
   PickNearestOfSeveral(kTopB1[1], false);
   EXPECT_EQ(picks->picks.size(), 1u);
+  EXPECT_TRUE(ResultOf(dialog).isEmpty());
+  EXPECT_TRUE(temporary->displayObjects.empty());
+
+  // Closing the model the distance was measured on takes the report and
+  // its line with it.
+  PickNearestOfSeveral(kCornerB, true);
+  ASSERT_FALSE(ResultOf(dialog).isEmpty());
+  ASSERT_FALSE(temporary->displayObjects.empty());
+  Choose(cmd::kCloseAll);
   EXPECT_TRUE(ResultOf(dialog).isEmpty());
   EXPECT_TRUE(temporary->displayObjects.empty());
 

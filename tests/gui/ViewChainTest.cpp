@@ -418,13 +418,13 @@ TEST_F(ViewChainTest, CursorModeZoomKeepsTheModelPointUnderTheCursor) {
   EXPECT_NE(view->renderingCenter.x, 1.0f);
 }
 
-TEST_F(ViewChainTest, RateLimitsFromSettingsClampBelowFirstThenAbove) {
-  WriteSetting("OpenGLTrackView/RenderingRate_min", "5.000000");
-  WriteSetting("OpenGLTrackView/RenderingRate_max", "1.000000");
+TEST_F(ViewChainTest, RateLimitsTheWrongWayRoundClampBelowFirstThenAbove) {
+  // Such limits are not taken from the settings (they give way to the
+  // defaults there); here they are set directly.
   WriteSetting("OpenGLTrackView/ZoomCenterMode", 0);
   auto view = ShownView([](CSceneView& v) { v.Profile(false); });
-  ASSERT_EQ(view->renderingRateMin, 5.0f);
-  ASSERT_EQ(view->renderingRateMax, 1.0f);
+  view->renderingRateMin = 5.0f;
+  view->renderingRateMax = 1.0f;
   ASSERT_EQ(view->zoomCenterMode, COpenGLTrackView::kZoomWindowCenter);
   struct Case {
     float start;
@@ -445,6 +445,7 @@ TEST_F(ViewChainTest, RateLimitsFromSettingsClampBelowFirstThenAbove) {
 
   // Empty strings keep the current limits.
   WriteSetting("OpenGLTrackView/RenderingRate_min", "");
+  WriteSetting("OpenGLTrackView/RenderingRate_max", "1.000000");
   CSceneView fresh;
   fresh.Profile(false);
   EXPECT_EQ(fresh.renderingRateMin, 0.001f);

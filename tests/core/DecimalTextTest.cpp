@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -74,6 +75,27 @@ TEST(DecimalText, StoredDoublesReadBackBitForBit) {
     double back = 99.0;
     ASSERT_TRUE(ParseDecimalText(text, back)) << text;
     EXPECT_TRUE(SameBits(back, value)) << text;
+  }
+}
+
+// A float setting reads back through double and a conversion to float.
+TEST(DecimalText, StoredFloatsReadBackThroughDoubleBitForBit) {
+  const uint32_t bits[] = {
+      0x15AE43FD,  // 7.038531e-26: its shortest text reads back as its neighbour
+      0x95AE43FD,  // the same, negative
+      0x3DCCCCCD,  // 0.1
+      0x33D6BF95,  // 1e-7: "%f" would store 0
+      0x7F7FFFFF,  // the largest float
+      0x00000001,  // the smallest
+      0x80000000,  // -0
+  };
+  for (uint32_t pattern : bits) {
+    float value;
+    std::memcpy(&value, &pattern, sizeof value);
+    const std::string text = FormatStoredText(value);
+    double back = 99.0;
+    ASSERT_TRUE(ParseDecimalText(text, back)) << text;
+    EXPECT_TRUE(SameBits(static_cast<float>(back), value)) << std::hex << pattern << " stored as " << text;
   }
 }
 

@@ -195,8 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Check(IsAllZero(record), "a failed or cancelled load leaves the record all zero");
   }
-  if (result == 0)
-    Check(g_progress.cancelled && g_progress.calls == g_progress.cancelAt + 1, "cancel only when asked, at once");
+  Check((result == 0) == g_progress.cancelled, "0 exactly when the callback cancelled");
+  if (result == 0) Check(g_progress.calls == g_progress.cancelAt + 1, "a cancel ends the load at once");
   FreeModelExchangeRecord(&record);
   Check(IsAllZero(record), "a freed record is all zero");
   return 0;

@@ -2,9 +2,11 @@
 
 #include <QSettings>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+
+#include "plugin_interface/DecimalText.h"
 
 namespace settingsstore {
 
@@ -35,45 +37,16 @@ void Sync() {
   if (OpenStore()) OpenStore()->sync();
 }
 
-QString FormatFixed(double value, int decimals) {
-  if (!std::isfinite(value)) value = 0.0;
-  char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) return QStringLiteral("0.000000");
-  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-}
+QString FormatFixed(double value, int decimals) { return QString::fromStdString(FormatFixedText(value, decimals)); }
 
-namespace {
-
-// "%f" when its six decimals read back to the same value, else the shortest
-// fixed-point text that does: the stored value is the value in memory.
-template <typename Real>
-QString FormatExact(Real value) {
-  if (!std::isfinite(value)) value = 0;
-  const QString text = FormatFixed(value);
-  double back = 0.0;
-  if (ParseDecimal(text, back) && static_cast<Real>(back) == value) return text;
-  char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (result.ec != std::errc()) return text;
-  return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-}
-
-}  // namespace
-
-QString FormatStored(double value) { return FormatExact(value); }
-QString FormatStored(float value) { return FormatExact(value); }
+QString FormatStored(double value) { return QString::fromStdString(FormatStoredText(value)); }
+QString FormatStored(float value) { return QString::fromStdString(FormatStoredText(value)); }
 
 bool ParseDecimal(const QString& text, double& value) {
+  // Qt's trimming also drops the white space beyond ASCII (no-break and
+  // ideographic spaces); a character beyond Latin-1 turns into '?' and fails.
   const QByteArray bytes = text.trimmed().toLatin1();
-  const char* first = bytes.constData();
-  const char* last = first + bytes.size();
-  if (first != last && *first == '+') ++first;  // "%f" never writes '+', but a person might
-  double parsed;
-  const auto result = std::from_chars(first, last, parsed);
-  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
+  return ParseDecimalText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), value);
 }
 
 }  // namespace settingsstore

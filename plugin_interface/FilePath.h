@@ -18,7 +18,11 @@ SplitPath SplitFilePath(const std::wstring& path);
 // begins with a double quote runs, without its quotes, to the next double
 // quote followed by white space or the end of the line.
 std::vector<std::wstring> SplitCommandLine(const std::wstring& line);
-// Joins arguments into a command line that SplitCommandLine takes apart again.
+// Joins arguments into a command line that SplitCommandLine takes apart
+// into the same arguments, unless one of them holds a double quote directly
+// followed by white space (space, tab, CR or LF): the line has no escape, so
+// that quote would end the argument.  Arguments split from a line never
+// hold one.
 std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);
 
 // A file dialog or a settings file may hand over a name whose bytes were not

@@ -26,9 +26,20 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     name=$(basename "$fuzzer")
     seeds=fuzz/corpus/${name#fuzz_}
     work=$(mktemp -d)
+    # The longest input each target is given.  STL text is read in 1 MiB
+    # chunks with progress every 10000 lines: 2 MiB of it crosses a chunk
+    # boundary and reaches the second progress step.  (Larger files, up to
+    # the 262144 facets that two threads read, come from the loader's
+    # repeat recipes in its seeds.)  A settings number is a short text;
+    # records, saves and command lines are built from a few KiB.
+    case $name in
+      fuzz_stl_loader) max_len=2097152 ;;
+      fuzz_settings_number) max_len=1024 ;;
+      *) max_len=4096 ;;
+    esac
     echo "-- $name"
     # New inputs go to a scratch folder; the seeds in the repository stay as they are.
-    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+    "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
       -print_final_stats=1 "$work" "$seeds" 2>&1 | tail -n 12
     rm -rf "$work"
   done

@@ -29,8 +29,11 @@ TEST(CommandLine, SplitsAtWhiteSpaceAndKeepsQuotedArguments) {
       {L"   ", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments);
+  // Quotes inside arguments come back as long as none is followed by white
+  // space: a lone quote, a quote at either end, one inside a quoted argument.
   const std::vector<std::wstring> arguments{L"/opt/viewer", L"/tmp/my part.stl", L"x.stl", L"",
-                                            WideFromPath("/tmp/" + kShiftJisName)};
+                                            WideFromPath("/tmp/" + kShiftJisName), L"\"", L"a b\"",
+                                            L"\"quoted\"", L"x\"y z"};
   EXPECT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments);
 }
 

@@ -47,7 +47,11 @@ bool ParseDecimalText(std::string_view text, double& value) {
   while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
   const char* first = text.data();
   const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;  // "%f" never writes '+', but a person might
+  // "%f" never writes '+', but a person might; one sign only.
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return false;
+  }
   double parsed;
   const auto result = std::from_chars(first, last, parsed);
   if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;

@@ -197,8 +197,10 @@ bool RunSideBySide(const std::function<bool()>& first, const std::function<bool(
 
 int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model, ProgressCallback progress) {
   if (!record || !model || record->vertexCount == 0) return -1;
-  // The record's blocks are locked here, on this thread, for the whole
-  // conversion (lock counts are not atomic); the threads below only read them.
+  // The record's three arrays are locked here, on this thread, for the whole
+  // conversion (lock counts are not atomic).  The group blocks and their
+  // names and index lists are locked and unlocked by whichever side copies
+  // the groups; nothing else touches a lock count meanwhile.
   LockedBlock vertexBlock(record->vertexBlock);
   LockedBlock normalBlock(record->normalBlock);
   LockedBlock triangleBlock(record->triangleBlock);
@@ -244,7 +246,7 @@ int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model, Progre
   };
   const auto convertSlices = [&](uint32_t begin, uint32_t end, bool reporting) {
     for (uint32_t first = begin; first < end; first += std::min(kSlice, end - first)) {
-      if (stop || (reporting && !report(first - begin))) return false;
+      if (stop || (reporting && first != begin && !report(first - begin))) return false;
       if (!ConvertTriangles(*record, triangles, vertices, first, first + std::min(kSlice, end - first), *model)) {
         stop = true;
         return false;

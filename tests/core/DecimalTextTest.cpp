@@ -36,7 +36,7 @@ TEST(DecimalText, ParsesDecimalsAndRejectsEverythingElse) {
     EXPECT_TRUE(SameBits(value, c.value)) << c.text;
   }
   // Rejected text leaves the value as it was.
-  for (const char* text : {"", "  ", "+", "1.5x", "1,5", "1.5 2", "nan", "inf", "-infinity", "0x10", "1e400", "- 1"}) {
+  for (const char* text : {"", "  ", "+", "1.5x", "1,5", "1.5 2", "nan", "inf", "-infinity", "0x10", "1e400", "- 1", "+-5", "++5"}) {
     double value = 99.0;
     EXPECT_FALSE(ParseDecimalText(text, value)) << text;
     EXPECT_EQ(value, 99.0) << text;

@@ -27,15 +27,15 @@ WindowPoint ProjectToWindow(const TZtVector3<float>& p) {
   return {static_cast<float>(wx), static_cast<float>(wy)};
 }
 
-TZtVector3<float> PointOnEdgeWindow(int x, int y, WindowPoint s0, WindowPoint s1, const TZtVector3<float>& p0,
-                                    const TZtVector3<float>& p1) {
+TZtVector3<float> PointOnEdgeWindow(float x, float y, WindowPoint s0, WindowPoint s1,
+                                    const TZtVector3<float>& p0, const TZtVector3<float>& p1) {
   const float dx = s1.x - s0.x, dy = s1.y - s0.y;
   if (dx == 0.0f && dy == 0.0f) return p1;
   const float t = std::fabs(dx) > std::fabs(dy) ? (x - s0.x) / dx : (y - s0.y) / dy;
   return Along(p0, p1, Clamp01(t));
 }
 
-TZtVector3<float> PointOnFacetWindow(int x, int y, WindowPoint s0, WindowPoint s1, WindowPoint s2,
+TZtVector3<float> PointOnFacetWindow(float x, float y, WindowPoint s0, WindowPoint s1, WindowPoint s2,
                                      const TZtVector3<float>& p0, const TZtVector3<float>& p1,
                                      const TZtVector3<float>& p2) {
   const WindowPoint e1{s1.x - s0.x, s1.y - s0.y}, e2{s2.x - s0.x, s2.y - s0.y};
@@ -62,10 +62,13 @@ TZtVector3<float> PointOnFacetWindow(int x, int y, WindowPoint s0, WindowPoint s
 }
 
 TZtVector3<float> PointOnEdge(int x, int y, const TZtVector3<float>& p0, const TZtVector3<float>& p1) {
-  return PointOnEdgeWindow(x, y, ProjectToWindow(p0), ProjectToWindow(p1), p0, p1);
+  const WindowPoint at = PixelCentre(x, y);
+  return PointOnEdgeWindow(at.x, at.y, ProjectToWindow(p0), ProjectToWindow(p1), p0, p1);
 }
 
 TZtVector3<float> PointOnFacet(int x, int y, const TZtVector3<float>& p0, const TZtVector3<float>& p1,
                                const TZtVector3<float>& p2) {
-  return PointOnFacetWindow(x, y, ProjectToWindow(p0), ProjectToWindow(p1), ProjectToWindow(p2), p0, p1, p2);
+  const WindowPoint at = PixelCentre(x, y);
+  return PointOnFacetWindow(at.x, at.y, ProjectToWindow(p0), ProjectToWindow(p1), ProjectToWindow(p2), p0, p1,
+                            p2);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,6 +13,19 @@ float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
 TZtVector3<float> Along(const TZtVector3<float>& from, const TZtVector3<float>& to, float t) {
   return from + (to - from) * t;
+}
+
+// The point of the window segment a-b nearest to (x, y): its parameter along
+// a-b (0 when a = b) and its distance.
+struct Nearest {
+  double t, distance;
+};
+
+Nearest NearestOnSegment(double x, double y, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0.0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+  return {t, std::hypot(ax + t * dx - x, ay + t * dy - y)};
 }
 
 }  // namespace
@@ -44,21 +58,31 @@ TZtVector3<float> PointOnFacetWindow(float x, float y, WindowPoint s0, WindowPoi
 
   const float det = e1.x * e2.y - e2.x * e1.y;
   if (det != 0.0f) {
-    float u = Clamp01((b.x * e2.y - b.y * e2.x) / det);
-    float v = Clamp01((b.y * e1.x - b.x * e1.y) / det);
-    if (u + v > 1.0f) {
-      if (u > v) v = 1.0f - u;
-      else u = 1.0f - v;  // equal: v is kept
-    }
-    return p0 + (p1 - p0) * u + (p2 - p0) * v;
+    const float u = (b.x * e2.y - b.y * e2.x) / det;
+    const float v = (b.y * e1.x - b.x * e1.y) / det;
+    if (u >= 0.0f && v >= 0.0f && u + v <= 1.0f) return p0 + (p1 - p0) * u + (p2 - p0) * v;
   }
 
-  // Seen edge-on: look along p0-p2 first, then along p0-p1.
-  const bool byY = std::fabs(e1.x) <= std::fabs(e1.y);
-  const float t = byY ? b.y / e2.y : b.x / e2.x;
-  if (t >= 0.0f && t <= 1.0f) return Along(p0, p2, t);
-  const float s = byY ? b.y / e1.y : b.x / e1.x;
-  return Along(p0, p1, Clamp01(std::isnan(s) ? 0.0f : s));
+  // Beside the projected triangle, or the triangle seen edge-on: the point
+  // of its outline nearest to (x, y) in the window, so that it lies no
+  // farther from the click than the triangle itself.  On a tie the edge
+  // p0-p2 comes first, then p0-p1.
+  struct Edge {
+    WindowPoint a, b;
+    const TZtVector3<float>& pa;
+    const TZtVector3<float>& pb;
+  };
+  const Edge edges[3] = {{s0, s2, p0, p2}, {s0, s1, p0, p1}, {s1, s2, p1, p2}};
+  const Edge* nearestEdge = nullptr;
+  Nearest nearest{0.0, std::numeric_limits<double>::infinity()};
+  for (const Edge& edge : edges) {
+    const Nearest onEdge = NearestOnSegment(x, y, edge.a.x, edge.a.y, edge.b.x, edge.b.y);
+    if (onEdge.distance < nearest.distance) {
+      nearestEdge = &edge;
+      nearest = onEdge;
+    }
+  }
+  return Along(nearestEdge->pa, nearestEdge->pb, static_cast<float>(nearest.t));
 }
 
 TZtVector3<float> PointOnEdge(int x, int y, const TZtVector3<float>& p0, const TZtVector3<float>& p1) {

@@ -25,7 +25,9 @@ WindowPoint ProjectToWindow(const TZtVector3<float>& p);
 TZtVector3<float> PointOnEdgeWindow(float x, float y, WindowPoint s0, WindowPoint s1,
                                     const TZtVector3<float>& p0, const TZtVector3<float>& p1);
 // Model point on the triangle p0 p1 p2 under window position (x, y); a
-// position outside the projected triangle gives a point on its boundary.
+// position beside the projected triangle, or any position when it is seen
+// edge-on, gives the point of its outline nearest in the window.  p1 when
+// all three corners project onto one point.
 TZtVector3<float> PointOnFacetWindow(float x, float y, WindowPoint s0, WindowPoint s1, WindowPoint s2,
                                      const TZtVector3<float>& p0, const TZtVector3<float>& p1,
                                      const TZtVector3<float>& p2);

@@ -41,6 +41,61 @@ WindowPoint ProjectToWindow(const TZtVector3<float>& p) {
   return {static_cast<float>(wx), static_cast<float>(wy)};
 }
 
+CWindowProjection::CWindowProjection() {
+  glGetDoublev(GL_MODELVIEW_MATRIX, m_modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, m_projection);
+  glGetIntegerv(GL_VIEWPORT, m_viewport);
+}
+
+WindowDepthPoint CWindowProjection::Project(const TZtVector3<float>& p) const {
+  WindowDepthPoint w{0.0, 0.0, 0.0};
+  gluProject(p.x, p.y, p.z, m_modelview, m_projection, m_viewport, &w.x, &w.y, &w.z);
+  return w;
+}
+
+CWindowTriangle::CWindowTriangle(const WindowDepthPoint& s0, const WindowDepthPoint& s1,
+                                 const WindowDepthPoint& s2)
+    : m_s0(s0),
+      m_e1x(s1.x - s0.x),
+      m_e1y(s1.y - s0.y),
+      m_e2x(s2.x - s0.x),
+      m_e2y(s2.y - s0.y),
+      m_det(m_e1x * m_e2y - m_e2x * m_e1y),
+      m_dz1(s1.z - s0.z),
+      m_dz2(s2.z - s0.z) {
+  // Twice the window area, against the scale of the triangle: below this it
+  // is a sliver seen edge-on whose plane depth cannot be told.
+  const double scale = std::max({std::fabs(m_e1x), std::fabs(m_e1y), std::fabs(m_e2x), std::fabs(m_e2y)});
+  m_edgeOn = !(std::fabs(m_det) > 1e-9 * scale * scale) || !(scale > 0.0);
+}
+
+bool CWindowTriangle::Covers(double x, double y) const {
+  if (m_edgeOn) return false;
+  const double bx = x - m_s0.x, by = y - m_s0.y;
+  const double u = (bx * m_e2y - by * m_e2x) / m_det;
+  const double v = (by * m_e1x - bx * m_e1y) / m_det;
+  // A position on an edge shared by two facets belongs to both.
+  constexpr double kOnEdge = 1e-9;
+  return u >= -kOnEdge && v >= -kOnEdge && u + v <= 1.0 + kOnEdge;
+}
+
+double CWindowTriangle::DistanceTo(double x, double y) const {
+  if (Covers(x, y)) return 0.0;
+  const double x0 = m_s0.x, y0 = m_s0.y;
+  const double x1 = x0 + m_e1x, y1 = y0 + m_e1y, x2 = x0 + m_e2x, y2 = y0 + m_e2y;
+  return std::min({NearestOnSegment(x, y, x0, y0, x1, y1).distance,
+                   NearestOnSegment(x, y, x1, y1, x2, y2).distance,
+                   NearestOnSegment(x, y, x2, y2, x0, y0).distance});
+}
+
+double CWindowTriangle::DepthAt(double x, double y) const {
+  if (m_edgeOn) return std::numeric_limits<double>::quiet_NaN();
+  const double bx = x - m_s0.x, by = y - m_s0.y;
+  const double u = (bx * m_e2y - by * m_e2x) / m_det;
+  const double v = (by * m_e1x - bx * m_e1y) / m_det;
+  return m_s0.z + u * m_dz1 + v * m_dz2;
+}
+
 TZtVector3<float> PointOnEdgeWindow(float x, float y, WindowPoint s0, WindowPoint s1,
                                     const TZtVector3<float>& p0, const TZtVector3<float>& p1) {
   const float dx = s1.x - s0.x, dy = s1.y - s0.y;

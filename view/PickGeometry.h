@@ -1,4 +1,5 @@
-// Turning a click into a point on an edge or a facet.
+// Turning a click into a point on an edge or a facet, and telling what lies
+// under a click.
 //
 // Window coordinates are OpenGL's: origin at the lower left, y upward, pixel
 // (x, y) covering [x, x + 1) x [y, y + 1), so that its centre is
@@ -14,11 +15,55 @@ struct WindowPoint {
   float x, y;
 };
 
+// A window position with its depth (0 at the near plane, 1 at the far one).
+struct WindowDepthPoint {
+  double x, y, z;
+};
+
 // The centre of window pixel (x, y).
 inline WindowPoint PixelCentre(int x, int y) { return {x + 0.5f, y + 0.5f}; }
 
 // Window position of p under the current matrices and viewport (gluProject).
 WindowPoint ProjectToWindow(const TZtVector3<float>& p);
+
+// The current modelview, projection and viewport, read once for projecting
+// many points.
+class CWindowProjection {
+public:
+  CWindowProjection();
+  WindowDepthPoint Project(const TZtVector3<float>& p) const;
+
+private:
+  double m_modelview[16] = {};
+  double m_projection[16] = {};
+  int m_viewport[4] = {};
+};
+
+// A triangle as the window shows it: its plane's depth is an affine function
+// of the window position, under orthographic and perspective projections
+// alike.
+class CWindowTriangle {
+public:
+  CWindowTriangle(const WindowDepthPoint& s0, const WindowDepthPoint& s1, const WindowDepthPoint& s2);
+
+  // Seen edge-on, it covers no area of the window.
+  bool IsEdgeOn() const { return m_edgeOn; }
+  // (x, y) lies inside the projected triangle or on its boundary.
+  bool Covers(double x, double y) const;
+  // Window distance from (x, y) to the projected triangle, 0 when it covers
+  // (x, y); to its outline when it is seen edge-on.
+  double DistanceTo(double x, double y) const;
+  // The depth of the triangle's plane at (x, y), also outside the triangle.
+  // NaN when it is seen edge-on.
+  double DepthAt(double x, double y) const;
+
+private:
+  WindowDepthPoint m_s0;
+  double m_e1x, m_e1y, m_e2x, m_e2y;  // s1 - s0, s2 - s0
+  double m_det;
+  bool m_edgeOn;
+  double m_dz1, m_dz2;  // depth differences along the two edges
+};
 
 // Model point on the segment p0-p1 under window position (x, y); p1 when both
 // ends project onto one point.  The parameter is clamped to the segment.

@@ -112,6 +112,45 @@ TEST(PointOnFacetWindow, AllCornersOnOnePixelGiveP1) {
 }
 
 // ---------------------------------------------------------------------------
+// What a triangle covers in the window, and its depth there
+
+TEST(WindowTriangle, CoversItsInsideAndOutlineInEitherWinding) {
+  // Depth 0.2 + 0.01 x + 0.02 y over the window.
+  const auto at = [](double x, double y) { return WindowDepthPoint{x, y, 0.2 + 0.01 * x + 0.02 * y}; };
+  const CWindowTriangle counterClockwise(at(0, 0), at(10, 0), at(0, 10));
+  const CWindowTriangle clockwise(at(0, 0), at(0, 10), at(10, 0));
+  struct Case {
+    const char* what;
+    double x, y;
+    bool covered;
+    double distance;
+  } cases[] = {
+      {"inside", 2.5, 3.5, true, 0.0},   {"on the shared diagonal", 5.0, 5.0, true, 0.0},
+      {"a corner", 0.0, 0.0, true, 0.0}, {"beyond the diagonal", 6.0, 6.0, false, std::sqrt(2.0)},
+      {"below", 4.0, -3.0, false, 3.0},  {"beyond a corner", -3.0, -4.0, false, 5.0},
+  };
+  for (const CWindowTriangle& triangle : {counterClockwise, clockwise}) {
+    EXPECT_FALSE(triangle.IsEdgeOn());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(triangle.Covers(c.x, c.y), c.covered);
+      EXPECT_NEAR(triangle.DistanceTo(c.x, c.y), c.distance, 1e-9);
+      // The plane's depth, inside and out.
+      EXPECT_NEAR(triangle.DepthAt(c.x, c.y), at(c.x, c.y).z, 1e-12);
+    }
+  }
+}
+
+TEST(WindowTriangle, SeenEdgeOnCoversNothingAndMeasuresToItsOutline) {
+  const CWindowTriangle wall({0, 0, 0.5}, {10, 0, 0.5}, {0, 0, 0.6});
+  EXPECT_TRUE(wall.IsEdgeOn());
+  EXPECT_FALSE(wall.Covers(5, 0));
+  EXPECT_TRUE(std::isnan(wall.DepthAt(5, 0)));
+  EXPECT_NEAR(wall.DistanceTo(5, 2), 2.0, 1e-12);
+  EXPECT_NEAR(wall.DistanceTo(13, 4), 5.0, 1e-12);
+}
+
+// ---------------------------------------------------------------------------
 // Selection buffer records
 
 TEST(ParseSelectionBuffer, ReadsCountDepthsAndNamesInBufferOrder) {

@@ -274,7 +274,8 @@ void CPilvo3DView::DrawSubAxis() {
 // ---- picking ----------------------------------------------------------------
 
 void CPilvo3DView::ProcessHits(std::vector<CPickInformation> hits, int x, int y) {
-  if (CPilvo3DManagerPickObject* picks = PickManager()) picks->ProcessHits(std::move(hits), x, y);
+  if (CPilvo3DManagerPickObject* picks = PickManager())
+    picks->ProcessHits(std::move(hits), x, y, pickRegionSize);
 }
 
 CRenderingObject* CPilvo3DView::ResolveHitObject(const CPickInformation& hit) {

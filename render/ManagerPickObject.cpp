@@ -3,11 +3,15 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "app/SettingsStore.h"
 #include "render/DisplayObject.h"
 #include "render/ManagerTemporaryObject.h"
 #include "render/RenderingObject.h"
+#include "view/PickGeometry.h"
 
 namespace {
 
@@ -49,14 +53,31 @@ void AddObjectLevelHits(std::vector<CPickInformation>& hits) {
   }
 }
 
-// Step 3: nearest first; at equal depth objects before elements, objects by
-// id, elements points before lines before facets.
-bool HitComesFirst(const CPickInformation& a, const CPickInformation& b) {
-  if (a.depthMin != b.depthMin) return a.depthMin < b.depthMin;
-  const bool aObject = a.nameCount <= 2, bObject = b.nameCount <= 2;
+// A hit with what the click tells about it.
+struct RankedHit {
+  // 0: under the click, or an element whose geometry is not known; 1: a
+  // facet that only reaches into the pick region; 2: a point or line hidden
+  // behind a facet.
+  int tier = 0;
+  double depth = 0.0;     // on the scale of the selection depths, 0 to 2
+  double distance = 0.0;  // window pixels from the click to the element
+  bool dropped = false;   // a point or line outside the pick region
+  CPickInformation hit;
+};
+
+// Step 3, with what lies under the click first: nearest first; at equal
+// depth objects before elements, objects by id, elements points before lines
+// before facets, then the nearest to the click.  Facets beside the click go
+// by their distance to it.
+bool HitComesFirst(const RankedHit& a, const RankedHit& b) {
+  if (a.tier != b.tier) return a.tier < b.tier;
+  if (a.tier == 1 && a.distance != b.distance) return a.distance < b.distance;
+  if (a.depth != b.depth) return a.depth < b.depth;
+  const bool aObject = a.hit.nameCount <= 2, bObject = b.hit.nameCount <= 2;
   if (aObject != bObject) return aObject;
-  if (aObject) return a.names[0] < b.names[0];
-  return a.names[2] < b.names[2];
+  if (aObject) return a.hit.names[0] < b.hit.names[0];
+  if (a.hit.names[2] != b.hit.names[2]) return a.hit.names[2] < b.hit.names[2];
+  return a.distance < b.distance;
 }
 
 // Step 4: a hit that repeats the one kept before it.
@@ -259,10 +280,113 @@ void CPilvo3DManagerPickObject::ReplaceCandidate(CPickObject* pick) {
   if (candidate && candidate->information.nameCount == 2) candidate->renderingObject->SetHighlight(2);
 }
 
-void CPilvo3DManagerPickObject::ProcessHits(std::vector<CPickInformation> hits, int x, int y) {
+void CPilvo3DManagerPickObject::OrderHits(std::vector<CPickInformation>& hits, int x, int y,
+                                          double regionSize) const {
+  // Selection depths are window depths (0 to 1) times 2.
+  constexpr double kSelectionScale = 2.0;
+  // Window depth by which a facet must lie nearer to hide a point or line
+  // (far above the rounding of float corners, far below a millimetre).
+  constexpr double kDepthSlack = 1e-6;
+  constexpr double kPixelSlack = 1e-3;
+
+  std::vector<RankedHit> ranked;
+  ranked.reserve(hits.size());
+  for (const CPickInformation& hit : hits) {
+    RankedHit r;
+    r.depth = hit.depthMin;
+    r.hit = hit;
+    ranked.push_back(r);
+  }
+
+  // The selection gives each hit its nearest depth anywhere in the pick
+  // region, which tells neither which of several facets the click is on nor
+  // whether a point or line is hidden behind one.  The elements' own
+  // geometry, as the window shows it, tells both.
+  const double cx = x + 0.5, cy = y + 0.5;
+  std::optional<CWindowProjection> projection;  // read once, when first needed
+  struct Facet {
+    size_t index;
+    CWindowTriangle triangle;
+  };
+  struct Mark {
+    size_t index;
+    WindowDepthPoint at;
+  };
+  std::vector<Facet> facets;
+  std::vector<Mark> marks;
+  for (size_t i = 0; i < ranked.size(); ++i) {
+    const CPickInformation& hit = ranked[i].hit;
+    if (hit.nameCount < 3 || !m_host) continue;
+    CRenderingObject* object = m_host->ResolveHitObject(hit);
+    if (!object) continue;
+    if (hit.names[2] == kPickFacet) {
+      TZtVector3<float> corners[3];
+      if (!object->GetPickedFacet(hit, corners)) continue;
+      if (!projection) projection.emplace();
+      facets.push_back({i, CWindowTriangle(projection->Project(corners[0]), projection->Project(corners[1]),
+                                           projection->Project(corners[2]))});
+    } else if (hit.names[2] == kPickPoint || hit.names[2] == kPickLine) {
+      TZtVector3<float> point;
+      if (!object->GetPickedPoint(hit, point, x, y)) continue;
+      if (!projection) projection.emplace();
+      const WindowDepthPoint at = projection->Project(point);
+      // A point or line snaps the pick as far as the pick region reaches,
+      // not as far as a wide point or line happened to be hit.
+      const double half = regionSize / 2.0 + kPixelSlack;
+      if (regionSize > 0.0 && (std::fabs(at.x - cx) > half || std::fabs(at.y - cy) > half)) {
+        ranked[i].dropped = true;
+        continue;
+      }
+      ranked[i].distance = std::hypot(at.x - cx, at.y - cy);
+      marks.push_back({i, at});
+    }
+  }
+
+  // The facets under the middle of the clicked pixel compete by their depth
+  // there; the nearest of them is the surface the click is on.  Facets that
+  // only reach into the region come after them, the nearest to the click
+  // first: when nothing lies under the click, the pick goes to the outline
+  // next to it.
+  double front = std::numeric_limits<double>::infinity();
+  for (const Facet& facet : facets) {
+    RankedHit& r = ranked[facet.index];
+    if (facet.triangle.Covers(cx, cy)) {
+      r.depth = kSelectionScale * facet.triangle.DepthAt(cx, cy);
+      front = std::min(front, r.depth);
+    } else {
+      r.tier = 1;
+      r.distance = facet.triangle.DistanceTo(cx, cy);
+    }
+  }
+
+  // A point or line in the region that no facet covers from nearer lies on
+  // the surface or in front of it: it comes before the surface, as at equal
+  // depth.  A hidden one comes last.
+  for (const Mark& mark : marks) {
+    const bool hidden = std::any_of(facets.begin(), facets.end(), [&](const Facet& facet) {
+      return facet.triangle.Covers(mark.at.x, mark.at.y) &&
+             facet.triangle.DepthAt(mark.at.x, mark.at.y) < mark.at.z - kDepthSlack;
+    });
+    RankedHit& r = ranked[mark.index];
+    if (hidden) {
+      r.tier = 2;
+      r.depth = kSelectionScale * mark.at.z;
+    } else if (front < std::numeric_limits<double>::infinity()) {
+      r.depth = front;
+    }
+  }
+
+  std::erase_if(ranked, [](const RankedHit& r) { return r.dropped; });
+  std::stable_sort(ranked.begin(), ranked.end(), HitComesFirst);
+  hits.clear();
+  for (const RankedHit& r : ranked) hits.push_back(r.hit);
+}
+
+void CPilvo3DManagerPickObject::ProcessHits(std::vector<CPickInformation> hits, int x, int y,
+                                            double regionSize) {
   AddObjectLevelHits(hits);
   std::erase_if(hits, [this](const CPickInformation& hit) { return (hit.Kind() & pickMask) == 0; });
-  std::stable_sort(hits.begin(), hits.end(), HitComesFirst);
+  OrderHits(hits, x, y, regionSize);
   std::vector<CPickInformation> kept;
   for (const CPickInformation& hit : hits)
     if (kept.empty() || !RepeatsHit(kept.back(), hit)) kept.push_back(hit);

@@ -109,9 +109,11 @@ public:
   void ResetPicks() override;
   void DiscardCandidate(CRenderingObject* object) override;
 
-  // Turns the hits of one click into picks or candidates.  x, y: the click
-  // in OpenGL window coordinates (origin lower left).
-  void ProcessHits(std::vector<CPickInformation> hits, int x, int y);
+  // Turns the hits of one click into picks or candidates.  x, y: the clicked
+  // pixel in OpenGL window coordinates (origin lower left); regionSize: the
+  // width and height in pixels of the pick region around it, 0 when not
+  // known.  Runs while the view's context and matrices are current.
+  void ProcessHits(std::vector<CPickInformation> hits, int x, int y, double regionSize = 0.0);
 
   // The choice dialog's steps.
   void StepCandidate(int delta);
@@ -123,6 +125,8 @@ public:
 private:
   void ApplyModeTable();
   void ApplyPointRule();
+  // Orders the element hits by what lies under the centre of pixel (x, y).
+  void OrderHits(std::vector<CPickInformation>& hits, int x, int y, double regionSize) const;
   CPickObject* MakePick(const CPickInformation& hit) const;
   void ReplaceCandidate(CPickObject* pick);
 

@@ -102,10 +102,16 @@ int COpenGLPickView::Pick(int x, int y) {
   glInitNames();
   glPushName(0);  // the scene walk replaces it with each object's id
 
+  // The clicked pixel in window coordinates, whose rows count from the
+  // bottom; the region is centred on the middle of that pixel, where the
+  // point routines also look.
+  const int windowY = viewHeight - 1 - y;
+  const WindowPoint centre = PixelCentre(x, windowY);
+
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  gluPickMatrix(x, viewHeight - y, pickRegionSize, pickRegionSize, viewport);
+  gluPickMatrix(centre.x, centre.y, pickRegionSize, pickRegionSize, viewport);
   SetupProjection();
   glMatrixMode(GL_MODELVIEW);
 
@@ -117,8 +123,7 @@ int COpenGLPickView::Pick(int x, int y) {
   glMatrixMode(GL_MODELVIEW);
 
   const int hitCount = glRenderMode(GL_RENDER);
-  if (hitCount >= 0)
-    ProcessHits(ParseSelectionBuffer(buffer.data(), buffer.size(), hitCount), x, viewHeight - y);
+  if (hitCount >= 0) ProcessHits(ParseSelectionBuffer(buffer.data(), buffer.size(), hitCount), x, windowY);
   return hitCount;
 }
 

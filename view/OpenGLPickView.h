@@ -54,15 +54,16 @@ public:
   // The light view's sections, then "OpenGLPickView".
   void Profile(bool save) override;
 
-  // Selects what lies under the device pixel (x, y), y downward, and passes
-  // the hits to ProcessHits().  Returns the number of hits, negative when
-  // the selection buffer overflowed (ProcessHits is then not called), 0
-  // without a context.
+  // Selects what lies in the pick region centred on the device pixel (x, y),
+  // y downward, and passes the hits to ProcessHits().  Returns the number of
+  // hits, negative when the selection buffer overflowed (ProcessHits is then
+  // not called), 0 without a context.
   int Pick(int x, int y);
 
-  // Under this view's modelview, projection and viewport; (x, y) in OpenGL
-  // window coordinates (origin at the lower left).  The routines themselves
-  // are in PickGeometry.h for code that already has the context current.
+  // Under this view's modelview, projection and viewport; (x, y) a pixel in
+  // OpenGL window coordinates (origin at the lower left), looked at through
+  // its centre.  The routines themselves are in PickGeometry.h for code that
+  // already has the context current.
   WindowPoint ProjectToWindow(const TZtVector3<float>& p) {
     MakeContextCurrent();
     return ::ProjectToWindow(p);
@@ -90,8 +91,9 @@ public:
 protected:
   // Draws the scene with selection names.  The pick view has no scene.
   virtual void RenderForPick() {}
-  // The hits of one Pick in buffer order; (x, y) is the click in OpenGL
-  // window coordinates.  The pick view ignores them.
+  // The hits of one Pick in buffer order; (x, y) is the clicked pixel in
+  // OpenGL window coordinates (viewHeight - 1 - y of the click).  The pick
+  // view ignores them.
   virtual void ProcessHits(std::vector<CPickInformation> hits, int x, int y) {}
   // Storage of the view states; the util view holds them.
   virtual CViewingCondition* ViewingConditionSlot(int slot) { return nullptr; }

@@ -314,14 +314,15 @@ TEST_F(MeasureDialogTest, WithPickPointOnElementAClickOnAFacetGivesAPointOnIt) {
   Point picked;
   ASSERT_TRUE(picks->picks[0]->GetPoint(picked));
 
-  // where the ray through the clicked pixel meets the top face z = 10
+  // where the ray through the middle of the clicked pixel meets the top
+  // face z = 10 (window rows count from the bottom)
   view->makeCurrent();
   GLdouble modelview[16], projection[16], n[3], f[3];
   GLint viewport[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
   glGetIntegerv(GL_VIEWPORT, viewport);
-  const double wx = click.x(), wy = view->viewHeight - click.y();
+  const double wx = click.x() + 0.5, wy = view->viewHeight - click.y() - 0.5;
   ASSERT_TRUE(gluUnProject(wx, wy, 0.0, modelview, projection, viewport, &n[0], &n[1], &n[2]));
   ASSERT_TRUE(gluUnProject(wx, wy, 1.0, modelview, projection, viewport, &f[0], &f[1], &f[2]));
   const double t = (10.0 - n[2]) / (f[2] - n[2]);

@@ -526,13 +526,14 @@ TEST_F(ViewChainTest, LightSwitchesReadAnyNonZeroAsOnAndSaveOne) {
 
 TEST_F(ViewChainTest, PickReturnsTheFacetUnderTheClickWithItsNames) {
   auto view = ShownView();
-  // (225, 140) is model (2.5, 1): the 10-pixel region, model [2, 3] x
-  // [0.5, 1.5], lies below the diagonal.
+  // The middle of pixel (225, 140) is model (2.55, 0.95): the 10-pixel
+  // region, model [2.05, 3.05] x [0.45, 1.45], lies below the diagonal.
   EXPECT_EQ(view->Pick(225, 140), 1);
   ASSERT_EQ(view->pickCalls.size(), 1u);
   const auto& call = view->pickCalls[0];
+  // The same pixel in window coordinates, whose rows count from the bottom.
   EXPECT_EQ(call.x, 225);
-  EXPECT_EQ(call.y, kHeight - 140);
+  EXPECT_EQ(call.y, kHeight - 1 - 140);
   ASSERT_EQ(call.hits.size(), 1u);
   const CPickInformation& hit = call.hits[0];
   ASSERT_EQ(hit.nameCount, 4u);
@@ -544,9 +545,11 @@ TEST_F(ViewChainTest, PickReturnsTheFacetUnderTheClickWithItsNames) {
   EXPECT_NEAR(hit.depthMin, 1.0f, 1e-3f);
   EXPECT_NEAR(hit.depthMax, 1.0f, 1e-3f);
 
-  // Reaching the diagonal, both triangles are hit, in drawing order.
+  // Reaching the diagonal, both triangles are hit, in drawing order: the
+  // region around model (1.55, 0.95) holds the diagonal from (1.05, 1.05)
+  // to (1.45, 1.45).
   view->pickCalls.clear();
-  EXPECT_EQ(view->Pick(220, 140), 2);
+  EXPECT_EQ(view->Pick(215, 140), 2);
   ASSERT_EQ(view->pickCalls.at(0).hits.size(), 2u);
   EXPECT_EQ(view->pickCalls[0].hits[0].names[3], 0u);
   EXPECT_EQ(view->pickCalls[0].hits[1].names[3], 1u);
@@ -565,7 +568,7 @@ TEST_F(ViewChainTest, RightClickPicksAndLeavesTheDrawingStateIntact) {
   QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(180, 130));
   ASSERT_EQ(view->pickCalls.size(), 1u);
   EXPECT_EQ(view->pickCalls[0].x, 180);
-  EXPECT_EQ(view->pickCalls[0].y, kHeight - 130);
+  EXPECT_EQ(view->pickCalls[0].y, kHeight - 1 - 130);
   ASSERT_EQ(view->pickCalls[0].hits.size(), 1u);
   EXPECT_EQ(view->pickCalls[0].hits[0].names[3], 1u);  // above the diagonal
   // The pick region projection was popped again.
@@ -586,14 +589,15 @@ TEST_F(ViewChainTest, PointOnTheFacetUnderTheClickLiesWhereTheClickRayMeetsIt) {
   view->onHits = [&](const std::vector<CPickInformation>& hits, int x, int y) {
     if (hits.empty()) return;
     onFacet = view->PointOnFacet(x, y, facet[0], facet[1], facet[2]);
-    // Where the ray through the window point (x, y) meets the facet's plane.
+    // Where the ray through the middle of window pixel (x, y) meets the
+    // facet's plane.
     GLdouble modelview[16], projection[16], n[3], f[3];
     GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    gluUnProject(x, y, 0.0, modelview, projection, viewport, &n[0], &n[1], &n[2]);
-    gluUnProject(x, y, 1.0, modelview, projection, viewport, &f[0], &f[1], &f[2]);
+    gluUnProject(x + 0.5, y + 0.5, 0.0, modelview, projection, viewport, &n[0], &n[1], &n[2]);
+    gluUnProject(x + 0.5, y + 0.5, 1.0, modelview, projection, viewport, &f[0], &f[1], &f[2]);
     const V3 normal = (facet[1] - facet[0]).Cross(facet[2] - facet[0]);
     const double dn = normal.x * (f[0] - n[0]) + normal.y * (f[1] - n[1]) + normal.z * (f[2] - n[2]);
     const double t =

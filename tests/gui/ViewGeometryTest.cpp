@@ -57,23 +57,25 @@ TEST(PointOnEdgeWindow, EndsOnOnePixelGiveP1) {
 
 struct FacetCase {
   const char* what;
-  int x, y;
+  float x, y;
   float u, v;  // expected weights of p1 - p0 and p2 - p0
 };
 
-TEST(PointOnFacetWindow, ClampsClicksOutsideOntoTheBoundary) {
+TEST(PointOnFacetWindow, GivesThePointUnderTheClickOrTheNearestOfTheOutline) {
   // Window triangle (0,0) (10,0) (0,10); model corners deliberately unlike it.
   const WindowPoint s0{0, 0}, s1{10, 0}, s2{0, 10};
   const V3 p0{1.0f, 1.0f, 1.0f}, p1{3.0f, 1.0f, 0.0f}, p2{1.0f, 5.0f, 2.0f};
   const FacetCase cases[] = {
       {"inside", 2, 3, 0.2f, 0.3f},
+      {"at a half pixel", 2.5f, 3.5f, 0.25f, 0.35f},
       {"corner p2", 0, 10, 0.0f, 1.0f},
-      {"beyond the far edge keeps the larger weight", 8, 6, 0.8f, 0.2f},
-      {"beyond the far edge, v larger", 3, 9, 0.1f, 0.9f},
-      {"equal weights keep v", 6, 6, 0.4f, 0.6f},
+      {"beyond the far edge", 8, 6, 0.6f, 0.4f},
+      {"beyond the far edge, nearer p2", 3, 9, 0.2f, 0.8f},
+      {"beyond the middle of the far edge", 6, 6, 0.5f, 0.5f},
       {"left of p0-p2", -5, 3, 0.0f, 0.3f},
       {"below p0-p1", 4, -7, 0.4f, 0.0f},
       {"beyond p0", -3, -3, 0.0f, 0.0f},
+      {"beyond p1", 14, -2, 1.0f, 0.0f},
   };
   for (const FacetCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,19 +84,70 @@ TEST(PointOnFacetWindow, ClampsClicksOutsideOntoTheBoundary) {
   }
 }
 
-TEST(PointOnFacetWindow, EdgeOnTriangleSearchesP0P2ThenP0P1) {
+TEST(PointOnFacetWindow, BesideALongThinTriangleStaysNextToTheClick) {
+  // A sliver 100 pixels long and 1 high, as a fan of a round hole gives; a
+  // click half a pixel above its long edge near the middle belongs on that
+  // edge, not at the far corner p2.
+  const WindowPoint s0{0, 0}, s1{100, 0}, s2{0, 1};
+  const V3 p0{0.0f, 0.0f, 0.0f}, p1{100.0f, 0.0f, 0.0f}, p2{0.0f, 1.0f, 0.0f};
+  const V3 point = PointOnFacetWindow(50.0f, 1.0f, s0, s1, s2, p0, p1, p2);
+  // The model matches the window here: the distance is in pixels.
+  EXPECT_LE(std::hypot(point.x - 50.0f, point.y - 1.0f), 0.5f) << point.x << " " << point.y;
+  EXPECT_NEAR(point.x + 100.0f * point.y, 100.0f, 1e-3f) << "on the long edge";
+}
+
+TEST(PointOnFacetWindow, EdgeOnTriangleGivesTheNearestPointP0P2First) {
   // Collinear on the window's x axis: det = 0.
   const WindowPoint s0{0, 0}, s1{10, 0}, s2{20, 0};
   const V3 p0{0.0f, 0.0f, 0.0f}, p1{1.0f, 1.0f, 0.0f}, p2{4.0f, 0.0f, 2.0f};
+  // On p0-p2 and on p1-p2 alike: p0-p2 is taken.
   ExpectNear(PointOnFacetWindow(15, 0, s0, s1, s2, p0, p1, p2), p0 + (p2 - p0) * 0.75f);
-  // Outside p0-p2: along p0-p1, clamped.
-  ExpectNear(PointOnFacetWindow(25, 0, s0, s1, s2, p0, p1, p2), p1);
-  ExpectNear(PointOnFacetWindow(-5, 0, s0, s1, s2, p0, p1, p2), p0);
+  ExpectNear(PointOnFacetWindow(25, 0, s0, s1, s2, p0, p1, p2), p2);
+  ExpectNear(PointOnFacetWindow(-5, 3, s0, s1, s2, p0, p1, p2), p0);
 }
 
 TEST(PointOnFacetWindow, AllCornersOnOnePixelGiveP1) {
   const V3 p0{0.0f, 0.0f, 0.0f}, p1{1.0f, 1.0f, 0.0f}, p2{4.0f, 0.0f, 2.0f};
   ExpectNear(PointOnFacetWindow(7, 7, {3, 3}, {3, 3}, {3, 3}, p0, p1, p2), p1, 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// What a triangle covers in the window, and its depth there
+
+TEST(WindowTriangle, CoversItsInsideAndOutlineInEitherWinding) {
+  // Depth 0.2 + 0.01 x + 0.02 y over the window.
+  const auto at = [](double x, double y) { return WindowDepthPoint{x, y, 0.2 + 0.01 * x + 0.02 * y}; };
+  const CWindowTriangle counterClockwise(at(0, 0), at(10, 0), at(0, 10));
+  const CWindowTriangle clockwise(at(0, 0), at(0, 10), at(10, 0));
+  struct Case {
+    const char* what;
+    double x, y;
+    bool covered;
+    double distance;
+  } cases[] = {
+      {"inside", 2.5, 3.5, true, 0.0},   {"on the shared diagonal", 5.0, 5.0, true, 0.0},
+      {"a corner", 0.0, 0.0, true, 0.0}, {"beyond the diagonal", 6.0, 6.0, false, std::sqrt(2.0)},
+      {"below", 4.0, -3.0, false, 3.0},  {"beyond a corner", -3.0, -4.0, false, 5.0},
+  };
+  for (const CWindowTriangle& triangle : {counterClockwise, clockwise}) {
+    EXPECT_FALSE(triangle.IsEdgeOn());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(triangle.Covers(c.x, c.y), c.covered);
+      EXPECT_NEAR(triangle.DistanceTo(c.x, c.y), c.distance, 1e-9);
+      // The plane's depth, inside and out.
+      EXPECT_NEAR(triangle.DepthAt(c.x, c.y), at(c.x, c.y).z, 1e-12);
+    }
+  }
+}
+
+TEST(WindowTriangle, SeenEdgeOnCoversNothingAndMeasuresToItsOutline) {
+  const CWindowTriangle wall({0, 0, 0.5}, {10, 0, 0.5}, {0, 0, 0.6});
+  EXPECT_TRUE(wall.IsEdgeOn());
+  EXPECT_FALSE(wall.Covers(5, 0));
+  EXPECT_TRUE(std::isnan(wall.DepthAt(5, 0)));
+  EXPECT_NEAR(wall.DistanceTo(5, 2), 2.0, 1e-12);
+  EXPECT_NEAR(wall.DistanceTo(13, 4), 5.0, 1e-12);
 }
 
 // ---------------------------------------------------------------------------

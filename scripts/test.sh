@@ -9,6 +9,14 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# A locale with a decimal comma, so the tests see that numbers in files and
+# settings ignore the user's locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "test: no de_DE.UTF-8 locale; its cases skip"
+fi
+
 FUZZ_SECONDS=${PILVO_FUZZ_SECONDS:-60}
 
 echo "== sanitizer build of the Qt-free code"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/Pilvo3DApp.h"
-#include "app/ProductInfo.h"
+#include "app/base/ProductInfo.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(GetProductName() + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/DialogDataExchange.h"
-#include "app/MessageBox.h"
+#include "app/base/DialogDataExchange.h"
+#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "render/ManagerPickObject.h"
@@ -22,7 +22,10 @@ CManagerPickObject* Picks() { return CManagerPickObject::GetInstance(); }
 
 CDialogCenterSetting::CDialogCenterSetting(CPilvo3DView* view, QWidget* parent, const QString& caption,
                                            int pickMode, const QString& noPickMessage)
-    : CZtDialogModeless(parent), m_view(view), m_pickMode(pickMode), m_noPickMessage(noPickMessage) {
+    : CDialogPickDriven(view ? view->DialogHost() : nullptr, parent, pickMode),
+      m_view(view),
+      m_ownPickMode(pickMode),
+      m_noPickMessage(noPickMessage) {
   setWindowTitle(caption);
 
   const char* const choiceTexts[3] = {"ピック点", "存在中心", "座標指定"};
@@ -50,7 +53,7 @@ CDialogCenterSetting::CDialogCenterSetting(CPilvo3DView* view, QWidget* parent, 
   apply->setObjectName(QStringLiteral("apply"));
   apply->setDefault(true);
   connect(apply, &QPushButton::clicked, this, &CDialogCenterSetting::OnApply);
-  const auto [reset, close] = MakePickButtons([this] { OnPickReset(); });
+  const auto [reset, close] = MakePickButtons();
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(reset);
@@ -68,12 +71,6 @@ CDialogCenterSetting::CDialogCenterSetting(CPilvo3DView* view, QWidget* parent, 
   // touch the pick mode: becoming active does.
   for (QRadioButton* choice : m_choices)
     connect(choice, &QRadioButton::toggled, this, &CDialogCenterSetting::OnChoiceToggled);
-  if (view) connect(view, &CPilvo3DView::middleClickOk, this, &CDialogCenterSetting::OnMiddleClick);
-}
-
-CDialogCenterSetting::~CDialogCenterSetting() {
-  if (CManagerPickObject* picks = Picks()) picks->SetPickMode(0);
-  if (m_view) m_view->update();
 }
 
 CDialogCenterSetting::Choice CDialogCenterSetting::Selected() const {
@@ -84,29 +81,13 @@ CDialogCenterSetting::Choice CDialogCenterSetting::Selected() const {
 
 void CDialogCenterSetting::Select(Choice choice) { m_choices[choice]->setChecked(true); }
 
-int CDialogCenterSetting::WantedPickMode() const { return Selected() == kPickedPoint ? m_pickMode : 0; }
-
-void CDialogCenterSetting::ApplyPickMode() {
-  if (CManagerPickObject* picks = Picks()) picks->SetPickMode(WantedPickMode());
-  if (m_view) m_view->update();
-}
-
-void CDialogCenterSetting::OnActivated() { ApplyPickMode(); }
+int CDialogCenterSetting::PickMode() const { return Selected() == kPickedPoint ? m_ownPickMode : 0; }
 
 void CDialogCenterSetting::OnChoiceToggled(bool checked) {
   // Each change toggles two buttons; act once, for the one switched on.
   if (!checked) return;
   for (QLineEdit* edit : m_coordinates) edit->setEnabled(Selected() == kCoordinates);
   ApplyPickMode();
-}
-
-void CDialogCenterSetting::OnMiddleClick(int pickMode) {
-  if (pickMode == m_pickMode && Selected() == kPickedPoint) OnApply();
-}
-
-void CDialogCenterSetting::OnPickReset() {
-  if (CManagerPickObject* picks = Picks()) picks->ResetPicks();
-  if (m_view) m_view->update();
 }
 
 bool CDialogCenterSetting::PickedPoint(TZtVector3<float>& point) const {

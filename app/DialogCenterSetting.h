@@ -12,53 +12,46 @@
 
 #include <QPointer>
 
-#include "app/ZtDialogModeless.h"
+#include "render/DialogPickDriven.h"
 #include "geometry/ZtVector3.h"
 
 class QLineEdit;
 class QRadioButton;
 class CPilvo3DView;
 
-class CDialogCenterSetting : public CZtDialogModeless {
+class CDialogCenterSetting : public CDialogPickDriven {
   Q_OBJECT
 
 public:
   enum Choice { kPickedPoint = 0, kSceneCenter = 1, kCoordinates = 2 };
 
-  ~CDialogCenterSetting() override;
-
   Choice Selected() const;
   // Chooses as a click on the radio button does.
   void Select(Choice choice);
-  int PickMode() const { return m_pickMode; }
+  // The dialog's mode while "ピック点" is chosen, else 0.
+  int PickMode() const override;
 
   // "適用": works out the point of the chosen way and hands it to SetCenter,
   // or shows why there is none and changes nothing.
   void OnApply();
-  // "ピックリセット".
-  void OnPickReset();
 
 protected:
   CDialogCenterSetting(CPilvo3DView* view, QWidget* parent, const QString& caption, int pickMode,
                        const QString& noPickMessage);
 
-  void OnActivated() override;
+  void OnMiddleClickOk() override { OnApply(); }
   // Makes point, in model coordinates, the view's centre of this dialog.
   virtual void SetCenter(CPilvo3DView& view, const TZtVector3<float>& point) = 0;
 
 private:
-  // The mode the choice asks for: the dialog's own for "ピック点", else 0.
-  int WantedPickMode() const;
-  void ApplyPickMode();
   void OnChoiceToggled(bool checked);
-  void OnMiddleClick(int pickMode);
   // The single pick's point; false when there is not exactly one pick or it
   // yields no point.
   bool PickedPoint(TZtVector3<float>& point) const;
   bool EditedPoint(TZtVector3<float>& point);
 
   QPointer<CPilvo3DView> m_view;
-  const int m_pickMode;
+  const int m_ownPickMode;
   const QString m_noPickMessage;
   QRadioButton* m_choices[3] = {};
   QLineEdit* m_coordinates[3] = {};

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MessageBox.h"
+#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
 #include "render/ManagerPickObject.h"
 #include "render/RenderingObjectModel.h"
@@ -14,14 +14,15 @@ namespace {
 constexpr int kExportPickMode = 11;
 }
 
-CDialogExport::CDialogExport(CPilvo3DView* view, QWidget* parent) : CZtDialogModeless(parent), m_view(view) {
+CDialogExport::CDialogExport(CPilvo3DView* view, QWidget* parent)
+    : CDialogPickDriven(view ? view->DialogHost() : nullptr, parent, kExportPickMode), m_view(view) {
   setWindowTitle(QStringLiteral("エクスポート"));
   auto* note = new QLabel(QStringLiteral("エクスポートするモデルをピックしてください。"), this);
   auto* exportButton = new QPushButton(QStringLiteral("エクスポート"), this);
   exportButton->setObjectName(QStringLiteral("ok"));
   exportButton->setDefault(true);
   connect(exportButton, &QPushButton::clicked, this, &CDialogExport::OnOK);
-  const auto [reset, close] = MakePickButtons([this] { OnPickReset(); });
+  const auto [reset, close] = MakePickButtons();
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(reset);
   buttons->addStretch();
@@ -30,21 +31,6 @@ CDialogExport::CDialogExport(CPilvo3DView* view, QWidget* parent) : CZtDialogMod
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note);
   layout->addLayout(buttons);
-}
-
-CDialogExport::~CDialogExport() {
-  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(0);
-  if (m_view) m_view->update();
-}
-
-void CDialogExport::OnActivated() {
-  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(kExportPickMode);
-  m_view->update();
-}
-
-void CDialogExport::OnPickReset() {
-  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->ResetPicks();
-  m_view->update();
 }
 
 void CDialogExport::OnOK() {

@@ -2,23 +2,18 @@
 // file and hands the model to an export plug-in.
 #pragma once
 
-#include "app/ZtDialogModeless.h"
+#include "render/DialogPickDriven.h"
 
 class CPilvo3DView;
 
-class CDialogExport : public CZtDialogModeless {
+class CDialogExport : public CDialogPickDriven {
   Q_OBJECT
 
 public:
   CDialogExport(CPilvo3DView* view, QWidget* parent);
-  ~CDialogExport() override;
 
   // The "エクスポート" button.
   void OnOK();
-  void OnPickReset();
-
-protected:
-  void OnActivated() override;
 
 private:
   CPilvo3DView* m_view;

@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/DialogDataExchange.h"
-#include "app/MessageBox.h"
+#include "app/base/DialogDataExchange.h"
+#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
 
 CDialogRenderingRateSetting::CDialogRenderingRateSetting(CPilvo3DView* view, QWidget* parent)

@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "app/ZtDialogModeless.h"
+#include "app/base/ZtDialogModeless.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogDataExchange.h"
+#include "app/base/DialogDataExchange.h"
 #include "app/Pilvo3DView.h"
 
 namespace {

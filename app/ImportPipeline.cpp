@@ -14,12 +14,12 @@
 #include <new>
 
 #include "app/DialogProgress.h"
-#include "app/MessageBox.h"
-#include "app/ProductInfo.h"
-#include "app/SettingsStore.h"
-#include "app/TextFormat.h"
+#include "app/base/MessageBox.h"
+#include "app/base/ProductInfo.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TextFormat.h"
 #include "app/TreeCtrlRenderingObject.h"
-#include "app/WaitCursor.h"
+#include "app/base/WaitCursor.h"
 #include "plugin_interface/ModelConversion.h"
 #include "plugin_interface/ModelFileLoader.h"
 #include "plugin_interface/TextCodec.h"
@@ -160,8 +160,7 @@ void CImportPipeline::DiscoverPlugins(const std::string& folder) {
 void CImportPipeline::UnloadPlugins() { m_plugins.Unload(); }
 
 CTreeCtrlRenderingObject* CImportPipeline::Tree() const {
-  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
-  return manager ? manager->objectTree : nullptr;
+  return CTreeCtrlRenderingObject::OfScene();
 }
 
 CDialogProgress* CImportPipeline::ProgressWindow() { return ProgressSlot(); }

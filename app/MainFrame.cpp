@@ -16,7 +16,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DockablePaneObjectTree.h"
-#include "app/ProductInfo.h"
+#include "app/base/ProductInfo.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "render/ManagerRenderingObject.h"
 

@@ -14,10 +14,11 @@
 #include "app/CommandIds.h"
 #include "app/ImportPipeline.h"
 #include "app/MainFrame.h"
-#include "app/MessageBox.h"
+#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
-#include "app/ProductInfo.h"
-#include "app/SettingsStore.h"
+#include "app/base/ProductInfo.h"
+#include "app/base/SettingsStore.h"
+#include "nc/ui/RenderingObjectToolPath.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
@@ -42,6 +43,7 @@ CPilvo3DApp::CPilvo3DApp(const QString& productName) {
   m_temporaryObjects = std::make_unique<CManagerTemporaryObject>();
   m_pickManager = std::make_unique<CPilvo3DManagerPickObject>();
   m_renderingManager = std::make_unique<CManagerRenderingObject>();
+  InstallNcRenderingParts(*m_renderingManager);
 }
 
 CPilvo3DApp::~CPilvo3DApp() {

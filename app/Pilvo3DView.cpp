@@ -24,18 +24,18 @@
 #include "app/DialogRotationCenterSetting.h"
 #include "app/DialogViewForm.h"
 #include "app/MainFrame.h"
-#include "app/MessageBox.h"
+#include "app/base/MessageBox.h"
 #include "app/Pilvo3DApp.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
-#include "app/WaitCursor.h"
-#include "geometry/DialogCalcMinMax.h"
-#include "geometry/DialogCalcProjectionArea.h"
-#include "geometry/DialogCalcVolume.h"
-#include "geometry/DialogElementProperty.h"
-#include "geometry/DialogIsSolid.h"
-#include "geometry/DialogMeasure.h"
-#include "nc/ToolModelRenderingObject.h"
+#include "app/base/WaitCursor.h"
+#include "geometry/ui/DialogCalcMinMax.h"
+#include "geometry/ui/DialogCalcProjectionArea.h"
+#include "geometry/ui/DialogCalcVolume.h"
+#include "geometry/ui/DialogElementProperty.h"
+#include "geometry/ui/DialogIsSolid.h"
+#include "geometry/ui/DialogMeasure.h"
+#include "nc/ui/ToolModelRenderingObject.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/ManagerTemporaryObject.h"
@@ -110,7 +110,28 @@ std::wstring CPilvo3DView::MouseHelpText() {
   return text;
 }
 
-CPilvo3DView::CPilvo3DView(QWidget* parent) : COpenGLUtilView(parent) {
+namespace {
+
+// The view as its tool dialogs see it.
+class CViewDialogHost final : public CDialogHost {
+public:
+  explicit CViewDialogHost(CPilvo3DView* view) : CDialogHost(view), m_view(view) {}
+  void Redraw() override { m_view->update(); }
+  CProjectionAreaSettings ProjectionAreaSettings() const override {
+    CProjectionAreaSettings settings;
+    settings.specifiedGridSize = m_view->projectionGridSizeGiven;
+    settings.divisionCount = m_view->projectionDivisionCount;
+    settings.gridSize = m_view->projectionGridSize;
+    return settings;
+  }
+
+private:
+  CPilvo3DView* m_view;
+};
+
+}  // namespace
+
+CPilvo3DView::CPilvo3DView(QWidget* parent) : COpenGLUtilView(parent), m_dialogHost(new CViewDialogHost(this)) {
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   m_decisionDialog = new CDialogPickObjectDecision(this);
@@ -161,8 +182,7 @@ void CPilvo3DView::AttachFrame(CMainFrame* frame) {
 }
 
 CTreeCtrlRenderingObject* CPilvo3DView::Tree() const {
-  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
-  return manager ? manager->objectTree : nullptr;
+  return CTreeCtrlRenderingObject::OfScene();
 }
 
 CPilvo3DManagerPickObject* CPilvo3DView::PickManager() const {
@@ -307,7 +327,7 @@ void CPilvo3DView::PicksChanged(int mode, const CPickObject* changed) {
     if (CTreeCtrlRenderingObject* tree = Tree())
       if (QTreeWidgetItem* item = tree->FindItem(changed->renderingObject)) tree->SelectOnly(item);
   }
-  emit picksChanged(mode);
+  emit m_dialogHost->picksChanged(mode);
 }
 
 // ---- fitting and commands ------------------------------------------------------
@@ -455,24 +475,24 @@ bool CPilvo3DView::OnCommand(int id) {
       CZtDialogModeless::Open(exportDialog, [this] { return new CDialogExport(this, window()); });
       return true;
     case cmd::kMeasure:
-      CZtDialogModeless::Open(measureDialog, [this] { return new CDialogMeasure(this, window()); });
+      CZtDialogModeless::Open(measureDialog, [this] { return new CDialogMeasure(m_dialogHost, window()); });
       return true;
     case cmd::kElementProperty:
       CZtDialogModeless::Open(elementPropertyDialog,
-                              [this] { return new CDialogElementProperty(this, window()); });
+                              [this] { return new CDialogElementProperty(m_dialogHost, window()); });
       return true;
     case cmd::kMinMax:
-      CZtDialogModeless::Open(minMaxDialog, [this] { return new CDialogCalcMinMax(this, window()); });
+      CZtDialogModeless::Open(minMaxDialog, [this] { return new CDialogCalcMinMax(m_dialogHost, window()); });
       return true;
     case cmd::kVolume:
-      CZtDialogModeless::Open(volumeDialog, [this] { return new CDialogCalcVolume(this, window()); });
+      CZtDialogModeless::Open(volumeDialog, [this] { return new CDialogCalcVolume(m_dialogHost, window()); });
       return true;
     case cmd::kProjectionArea:
       CZtDialogModeless::Open(projectionAreaDialog,
-                              [this] { return new CDialogCalcProjectionArea(this, window()); });
+                              [this] { return new CDialogCalcProjectionArea(m_dialogHost, window()); });
       return true;
     case cmd::kIsSolid:
-      CZtDialogModeless::Open(isSolidDialog, [this] { return new CDialogIsSolid(this, window()); });
+      CZtDialogModeless::Open(isSolidDialog, [this] { return new CDialogIsSolid(m_dialogHost, window()); });
       return true;
     case cmd::kRotationCenter:
       CZtDialogModeless::Open(rotationCenterDialog,
@@ -636,7 +656,8 @@ void CPilvo3DView::MiddleButtonDown(int x, int y) {
     // The modes whose dialog takes a middle click as its OK.
     const int mode = picks->GetPickMode();
     if (mode == 12 || mode == 13 || (mode >= 41 && mode <= 44))
-      QMetaObject::invokeMethod(this, [this, mode] { emit middleClickOk(mode); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          m_dialogHost, [host = m_dialogHost, mode] { emit host->middleClickOk(mode); }, Qt::QueuedConnection);
   }
   StartButtonTracking(trackingModeOfButton[1], x, y);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CommandTarget.h"
+#include "app/base/DialogHost.h"
 #include "app/ImportPipeline.h"
 #include "render/ManagerPickObject.h"
 #include "view/OpenGLUtilView.h"
@@ -105,16 +106,9 @@ public:
   CDialogCalcProjectionArea* projectionAreaDialog = nullptr;
   CDialogIsSolid* isSolidDialog = nullptr;
 
-signals:
-  // A pick changed in a mode whose consumer is a dialog (measurement, element
-  // property, cross section, tool model).
-  void picksChanged(int mode);
-  // A middle click while picks exist in pick mode 12, 13 or 41..44: the open
-  // dialog of that mode (rotation or rendering centre, min-max, volume,
-  // projection area, solid check) runs its OK.  Emitted from the event loop
-  // after the click's own handling, so that the OK (which may show a message
-  // box) never runs inside the mouse handler.
-  void middleClickOk(int pickMode);
+  // What the tool dialogs see of the view: its redraw, its news of picks
+  // and of the middle button, the analyses' settings.
+  CDialogHost* DialogHost() const { return m_dialogHost; }
 
 protected:
   void RenderScene() override;
@@ -148,6 +142,7 @@ private:
   CPilvo3DManagerPickObject* PickManager() const;
 
   CImportPipeline m_pipeline;
+  CDialogHost* m_dialogHost = nullptr;  // child object
   CMainFrame* m_frame = nullptr;
   CDialogPickObjectDecision* m_decisionDialog = nullptr;  // child, shown and hidden
   CDialogViewForm* m_viewFormDialog = nullptr;            // child, shown and hidden

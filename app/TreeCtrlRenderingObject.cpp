@@ -15,6 +15,11 @@ CTreeCtrlRenderingObject::CTreeCtrlRenderingObject(QWidget* parent) : CTreeCtrlM
 
 CTreeCtrlRenderingObject::~CTreeCtrlRenderingObject() { DeleteAll(); }
 
+CTreeCtrlRenderingObject* CTreeCtrlRenderingObject::OfScene() {
+  const CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
+  return manager ? dynamic_cast<CTreeCtrlRenderingObject*>(manager->objectTree) : nullptr;
+}
+
 CRenderingObject* CTreeCtrlRenderingObject::ObjectOf(const QTreeWidgetItem* item) {
   return item ? item->data(0, Qt::UserRole).value<CRenderingObject*>() : nullptr;
 }

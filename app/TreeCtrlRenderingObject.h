@@ -5,12 +5,13 @@
 
 #include "app/TreeCtrlMultiSelectMoveBranch.h"
 #include "geometry/ZtVector3.h"
+#include "render/ManagerRenderingObject.h"
 
 class CRenderingObject;
 class CRenderingObjectModel;
 class CPickInformation;
 
-class CTreeCtrlRenderingObject : public CTreeCtrlMultiSelectMoveBranch {
+class CTreeCtrlRenderingObject : public CTreeCtrlMultiSelectMoveBranch, public CRenderingObjectScene {
   Q_OBJECT
 
 public:
@@ -36,9 +37,11 @@ public:
   CRenderingObject* FindObjectById(int id) const;
   CRenderingObjectModel* FindModelOfChild(const CRenderingObject* object) const;
   // Objects whose kind has a bit in kindMask drop the display lists in flags.
-  void NotifyObjects(unsigned kindMask, unsigned flags);
+  void NotifyObjects(unsigned kindMask, unsigned flags) override;
 
   static CRenderingObject* ObjectOf(const QTreeWidgetItem* item);
+  // The tree that holds the scene the rendering object manager knows, or null.
+  static CTreeCtrlRenderingObject* OfScene();
   bool IsEmpty() const { return topLevelItemCount() == 0; }
 
 protected:

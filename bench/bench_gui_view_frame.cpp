@@ -37,7 +37,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "geometry/ZtModel.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerPickObject.h"

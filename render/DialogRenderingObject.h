@@ -3,7 +3,7 @@
 // most one per kind) and closes when the object goes away.
 #pragma once
 
-#include "app/ZtDialogModeless.h"
+#include "app/base/ZtDialogModeless.h"
 
 class CRenderingObject;
 

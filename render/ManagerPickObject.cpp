@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "render/DisplayObject.h"
 #include "render/ManagerTemporaryObject.h"
 #include "render/RenderingObject.h"

@@ -1,36 +1,33 @@
 #include "render/ManagerRenderingObject.h"
 
-#include "app/SettingsStore.h"
-#include "app/TreeCtrlRenderingObject.h"
-#include "nc/RenderingObjectToolPath.h"
-#include "nc/ToolModelRenderingObject.h"
+#include "app/base/SettingsStore.h"
 #include "render/RenderingObjectAxis.h"
 #include "render/RenderingObjectGeometricModel.h"
 
 CManagerRenderingObject::CManagerRenderingObject()
-    : toolModel(new CToolModelRenderingObject),
-      // Built in this order so that the ids run 0, 1, 2, 3 and no user object gets 0.
-      mainAxis(new CRenderingObjectAxis(10.0f, 3.0f, true, 1.0f, 9.0f)),
+    : mainAxis(new CRenderingObjectAxis(10.0f, 3.0f, true, 1.0f, 9.0f)),
       subAxis(new CRenderingObjectAxis(25.0f, 3.0f, false, 1.0f, 9.0f)),
-      geometricDefault(nullptr),
-      toolPathDefault(CRenderingObjectToolPath::MakeDefault()) {
-  geometricDefault = new CRenderingObjectGeometricModel(L"GeometricDefault", 3.0f, 1.0f, 1.0f, 10.0f,
-                                                        MakeColorRef(128, 255, 255), MakeColorRef(128, 128, 0),
-                                                        0xC0C0C0, MakeColorRef(0, 255, 255));
+      geometricDefault(new CRenderingObjectGeometricModel(L"GeometricDefault", 3.0f, 1.0f, 1.0f, 10.0f,
+                                                          MakeColorRef(128, 255, 255), MakeColorRef(128, 128, 0),
+                                                          0xC0C0C0, MakeColorRef(0, 255, 255))) {
   geometricDefault->SetBandDefaults();
 }
 
 CManagerRenderingObject::~CManagerRenderingObject() {
   delete mainAxis;
   delete subAxis;
-  delete toolPathDefault;
   delete geometricDefault;
-  delete toolModel;
+}
+
+void CManagerRenderingObject::InstallNcParts(std::unique_ptr<CRenderingObject> toolPathTemplate,
+                                             std::unique_ptr<CSceneToolModel> tool) {
+  toolPathDefault = std::move(toolPathTemplate);
+  toolModel = std::move(tool);
 }
 
 void CManagerRenderingObject::InvalidateGeometricModelDisplayLists(unsigned mask) {
   if (objectTree) objectTree->NotifyObjects(kKindGeometricModel, mask);
-  toolModel->DeleteDisplayLists(mask);
+  if (toolModel) toolModel->DeleteDisplayLists(mask);
 }
 
 void CManagerRenderingObject::SetShadingMode(int mode) {
@@ -42,9 +39,9 @@ void CManagerRenderingObject::SetShadingMode(int mode) {
 void CManagerRenderingObject::Profile(bool save) {
   mainAxis->Profile(save, L"MainAxis");
   subAxis->Profile(save, L"SubAxis");
-  toolPathDefault->Profile(save, L"ToolPathDefault");
+  if (toolPathDefault) toolPathDefault->Profile(save, L"ToolPathDefault");
   geometricDefault->Profile(save, L"GeometricDefault");
-  toolModel->Profile(save);
+  if (toolModel) toolModel->Profile(save);
 
   CProfileSection profile(save, QStringLiteral("ManagerRenderingObject"));
   profile.Bool(QStringLiteral("MovementRendering"), movementRendering);

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "render/RenderingObjectModel.h"
 
 void CManagerTemporaryObject::Profile(bool save) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/base/SettingsStore.h"
 #include "render/DialogRenderingObject.h"
 #include "render/ManagerPickObject.h"
 #include "view/OGLJText.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsStore.h"
+#include "geometry/ZtColor.h"
 #include "geometry/ZtVector3.h"
 
 class CPickInformation;

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "app/base/SettingsStore.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/PickObject.h"

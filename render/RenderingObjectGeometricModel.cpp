@@ -7,7 +7,8 @@
 #include <cstring>
 #include <optional>
 
-#include "app/TextFormat.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/TextFormat.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/PickObject.h"

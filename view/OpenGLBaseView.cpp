@@ -7,7 +7,7 @@
 #include <QSurfaceFormat>
 #include <cmath>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 // ---------------------------------------------------------------------------
 // CViewingCondition

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "geometry/ZtVector3.h"
-#include "render/PickObject.h"
+#include "view/PickInformation.h"
 #include "view/OpenGLLightView.h"
 #include "view/PickGeometry.h"
 

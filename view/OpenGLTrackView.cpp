@@ -11,7 +11,7 @@
 #include <limits>
 #include <numbers>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 

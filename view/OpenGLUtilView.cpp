@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cwchar>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/ModelInspector.h"
+#include "app/inspect/ModelInspector.h"
 
 namespace {
 

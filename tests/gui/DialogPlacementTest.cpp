@@ -18,8 +18,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/SettingsStore.h"
-#include "app/ZtDialogModeless.h"
+#include "app/base/SettingsStore.h"
+#include "app/base/ZtDialogModeless.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/MessageBox.h"
+#include "app/base/MessageBox.h"
 #include "geometry/ZtModel.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerPickObject.h"

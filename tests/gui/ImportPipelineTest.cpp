@@ -15,7 +15,7 @@
 #include "GuiTestSupport.h"
 #include "app/DialogProgress.h"
 #include "app/ImportPipeline.h"
-#include "app/ProductInfo.h"
+#include "app/base/ProductInfo.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "plugin_interface/TextCodec.h"
 #include "render/RenderingObjectGeometricModel.h"

@@ -16,7 +16,7 @@
 #include "app/CommandIds.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/TreeCtrlRenderingObject.h"
-#include "nc/RenderingObjectToolPath.h"
+#include "nc/ui/RenderingObjectToolPath.h"
 #include "render/DialogRenderingObject.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerPickObject.h"

@@ -15,7 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "geometry/DialogMeasure.h"
+#include "geometry/ui/DialogMeasure.h"
 #include "geometry/Measurement.h"
 #include "render/ManagerPickObject.h"
 

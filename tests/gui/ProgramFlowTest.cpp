@@ -16,7 +16,7 @@
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "support/TestSupport.h"
-#include "geometry/DialogCalcVolume.h"
+#include "geometry/ui/DialogCalcVolume.h"
 #include "render/ManagerPickObject.h"
 
 namespace {

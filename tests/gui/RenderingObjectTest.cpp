@@ -11,7 +11,7 @@
 #include <GL/gl.h>
 
 #include "GuiTestSupport.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "render/DisplayObject.h"
 #include "view/OGLJText.h"
 #include "render/RenderingObjectAxis.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "view/OGLJText.h"
 #include "view/OpenGLUtilView.h"
 

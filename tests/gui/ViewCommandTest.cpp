@@ -24,7 +24,7 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerPickObject.h"

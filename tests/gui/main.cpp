@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "app/SettingsStore.h"
+#include "app/base/SettingsStore.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -227,8 +227,7 @@ void CRenderingObject::RemoveDialog(CDialogRenderingObject* dialog) {
 }
 
 void CRenderingObject::Profile(bool save, const wchar_t* suffix) {
-  const QString section = suffix ? QStringLiteral("RenderingObject-") + QString::fromWCharArray(suffix)
-                                 : QStringLiteral("RenderingObject");
+  const QString section = InstanceSection("RenderingObject", suffix);
   CProfileSection profile(save, section);
   profile.Float(QStringLiteral("PointSize"), pointSize);
   profile.Float(QStringLiteral("LineWidth"), lineWidth);

@@ -77,16 +77,19 @@ public:
   virtual void ApplyFaceColor() {}
   virtual int GetKind() const = 0;
   virtual bool GetExtents(TZtVector3<float>& min, TZtVector3<float>& max) = 0;
-  virtual std::wstring GetInformationText() = 0;
+  // The questions about elements and the drawing steps: an object without
+  // such elements (or without anything of its own to draw) answers nothing
+  // and draws nothing.
+  virtual std::wstring GetInformationText() { return {}; }
   // x, y: the window pixel of the click, or (-1, -1) when not known.
-  virtual bool GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x, int y) = 0;
-  virtual bool GetPickedEdge(const CPickInformation& hit, std::vector<TZtVector3<float>>& points) = 0;
-  virtual bool GetPickedFacet(const CPickInformation& hit, TZtVector3<float> corners[3]) = 0;
-  virtual void RenderPickedElement(const CPickInformation& hit) = 0;
-  virtual void RenderPoints(int mode) = 0;
-  virtual void RenderLines(int mode) = 0;
-  virtual void RenderFaces(int mode, bool transparentPass) = 0;
-  virtual void RenderLabels(int mode) = 0;
+  virtual bool GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x, int y) { return false; }
+  virtual bool GetPickedEdge(const CPickInformation& hit, std::vector<TZtVector3<float>>& points) { return false; }
+  virtual bool GetPickedFacet(const CPickInformation& hit, TZtVector3<float> corners[3]) { return false; }
+  virtual void RenderPickedElement(const CPickInformation& hit) {}
+  virtual void RenderPoints(int mode) {}
+  virtual void RenderLines(int mode) {}
+  virtual void RenderFaces(int mode, bool transparentPass) {}
+  virtual void RenderLabels(int mode) {}
   // Section "RenderingObject" (suffix null) or "RenderingObject-<suffix>".
   virtual void Profile(bool save, const wchar_t* suffix);
 

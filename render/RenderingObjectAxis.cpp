@@ -173,8 +173,7 @@ void CRenderingObjectAxis::RenderLabels(int mode) {
 
 void CRenderingObjectAxis::Profile(bool save, const wchar_t* suffix) {
   CRenderingObject::Profile(save, suffix);
-  const QString section = suffix ? QStringLiteral("RenderingObjectAxis-") + QString::fromWCharArray(suffix)
-                                 : QStringLiteral("RenderingObjectAxis");
+  const QString section = InstanceSection("RenderingObjectAxis", suffix);
   CProfileSection profile(save, section);
   profile.Float(QStringLiteral("Length"), length);
 }

@@ -15,14 +15,11 @@ public:
 
   int GetKind() const override { return kKindAxis; }
   bool GetExtents(TZtVector3<float>& min, TZtVector3<float>& max) override;
-  std::wstring GetInformationText() override { return {}; }
   bool GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x, int y) override;
   bool GetPickedEdge(const CPickInformation& hit, std::vector<TZtVector3<float>>& points) override;
-  bool GetPickedFacet(const CPickInformation&, TZtVector3<float>[3]) override { return false; }
   void RenderPickedElement(const CPickInformation& hit) override;
   void RenderPoints(int mode) override;
   void RenderLines(int mode) override;
-  void RenderFaces(int, bool) override {}
   void RenderLabels(int mode) override;
   void Profile(bool save, const wchar_t* suffix) override;
 

@@ -733,8 +733,7 @@ bool CRenderingObjectGeometricModel::HasOwnMaterial() const {
 
 void CRenderingObjectGeometricModel::Profile(bool save, const wchar_t* suffix) {
   CRenderingObject::Profile(save, suffix);
-  const QString section = suffix ? QStringLiteral("RenderingObjectGeometricModel-") + QString::fromWCharArray(suffix)
-                                 : QStringLiteral("RenderingObjectGeometricModel");
+  const QString section = InstanceSection("RenderingObjectGeometricModel", suffix);
   CProfileSection profile(save, section);
   profile.Int(QStringLiteral("FaceColorMode"), faceColorMode);
   for (int i = 0; i < 3; ++i) profile.Float(QStringLiteral("vectorDraft[%1]").arg(i), vectorDraft[i]);

@@ -23,15 +23,6 @@ public:
   int GetKind() const override { return kKindModel; }
   // The union of the children's extents; true even without children.
   bool GetExtents(TZtVector3<float>& min, TZtVector3<float>& max) override;
-  std::wstring GetInformationText() override { return {}; }
-  bool GetPickedPoint(const CPickInformation&, TZtVector3<float>&, int, int) override { return false; }
-  bool GetPickedEdge(const CPickInformation&, std::vector<TZtVector3<float>>&) override { return false; }
-  bool GetPickedFacet(const CPickInformation&, TZtVector3<float>[3]) override { return false; }
-  void RenderPickedElement(const CPickInformation&) override {}
-  void RenderPoints(int) override {}
-  void RenderLines(int) override {}
-  void RenderFaces(int, bool) override {}
-  void RenderLabels(int) override {}
 
   // Model edits.  Each drops every geometric model's display lists.
   bool Translate(const TZtVector3<float>& offset);

@@ -51,6 +51,11 @@ bool ParseDecimal(const QString& text, double& value) {
 
 }  // namespace settingsstore
 
+QString InstanceSection(const char* name, const wchar_t* suffix) {
+  const QString base = QString::fromLatin1(name);
+  return suffix ? base + QLatin1Char('-') + QString::fromWCharArray(suffix) : base;
+}
+
 CProfileSection::CProfileSection(bool save, const QString& section)
     : m_save(save), m_store(settingsstore::Store()) {
   m_store.beginGroup(section);

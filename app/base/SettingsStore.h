@@ -43,6 +43,10 @@ QString FormatStored(float value);
 
 }  // namespace settingsstore
 
+// The section of a class that keeps settings per instance: "Name-suffix",
+// or "Name" alone without a suffix.
+QString InstanceSection(const char* name, const wchar_t* suffix);
+
 // One section of the store, opened for reading (save = false) or writing.
 // Every accessor does the one that the section was opened for, so a class
 // lists its keys once for both directions.

@@ -20,15 +20,6 @@ public:
   int GetKind() const override { return kKindToolPath; }
   // No moves yet, so no extents.
   bool GetExtents(TZtVector3<float>&, TZtVector3<float>&) override { return false; }
-  std::wstring GetInformationText() override { return {}; }
-  bool GetPickedPoint(const CPickInformation&, TZtVector3<float>&, int, int) override { return false; }
-  bool GetPickedEdge(const CPickInformation&, std::vector<TZtVector3<float>>&) override { return false; }
-  bool GetPickedFacet(const CPickInformation&, TZtVector3<float>[3]) override { return false; }
-  void RenderPickedElement(const CPickInformation&) override {}
-  void RenderPoints(int) override {}
-  void RenderLines(int) override {}
-  void RenderFaces(int, bool) override {}
-  void RenderLabels(int) override {}
 };
 
 // Hands the NC parts of the scene, the "ToolPathDefault" template and the

@@ -25,7 +25,6 @@
 // and the fill never writes beyond the blocks the counting pass sized.
 #include <fcntl.h>
 #include <locale.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +47,7 @@
 #include <string_view>
 #include <thread>
 
+#include "plugin_interface/HugePages.h"
 #include "plugin_interface/ModelExchange.h"
 
 #define PILVO_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -149,20 +149,6 @@ struct RecordFill {
   char* name = nullptr;                        // MODEL_EXCHANGE_GROUP_NAME_SIZE bytes
   uint32_t facetCount = 0;
 };
-
-// Filling blocks of many megabytes is dominated by the page faults of their
-// first touch.  Asking for transparent huge pages before that touch makes
-// them few: on Linux with huge pages "madvise" or "always" a 2 MiB page
-// replaces 512 small faults.  Only the whole huge pages inside the block are
-// advised, so the hint never reaches memory that is not the block's; where
-// huge pages are not to be had, it changes nothing.
-void AdviseHugePages(void* address, size_t size) noexcept {
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<uintptr_t>(address);
-  const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t last = (begin + size) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 // Allocates the record for facetCount facets (at most kMaxFacets) with one
 // group named "(NoName)".  On failure the record is left all zero.

@@ -20,17 +20,10 @@
 namespace {
 
 using testsupport::Facet;
+using testsupport::Triangle;
 using testsupport::StlStyleModel;
 using Links = std::vector<std::pair<int32_t, int32_t>>;
 using Point = TZtVector3<float>;
-
-CZtIndexedTriangle Triangle(int32_t a, int32_t b, int32_t c) {
-  CZtIndexedTriangle t;
-  t.vertexIndex[0] = a;
-  t.vertexIndex[1] = b;
-  t.vertexIndex[2] = c;
-  return t;
-}
 
 std::unique_ptr<CZtModel> IndexedModel(std::vector<Point> vertices, const std::vector<CZtIndexedTriangle>& triangles) {
   auto model = std::make_unique<CZtModel>();

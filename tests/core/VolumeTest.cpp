@@ -17,6 +17,7 @@
 namespace {
 
 using testsupport::Facet;
+using testsupport::Triangle;
 using testsupport::StlStyleModel;
 using Point = TZtVector3<float>;
 
@@ -50,14 +51,6 @@ std::vector<Facet> Translated(std::vector<Facet> facets, float dx, float dy, flo
     }
   }
   return facets;
-}
-
-CZtIndexedTriangle Triangle(int32_t a, int32_t b, int32_t c) {
-  CZtIndexedTriangle t;
-  t.vertexIndex[0] = a;
-  t.vertexIndex[1] = b;
-  t.vertexIndex[2] = c;
-  return t;
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "app/CommandIds.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/TreeCtrlRenderingObject.h"
@@ -57,10 +59,8 @@ protected:
 class ObjectTreeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_renderingManager = new CManagerRenderingObject;
-    m_pickManager = new CPilvo3DManagerPickObject;
-    m_temporaryManager = new CManagerTemporaryObject;
-    m_materialLibrary = new CManagerMaterialLibrary;
+    m_managers = std::make_unique<guitest::Managers>();
+    m_renderingManager = &m_managers->rendering;
     CCountedToolPath::destroyed = 0;
     tree = new CTreeCtrlRenderingObject;
     m_renderingManager->objectTree = tree;
@@ -73,10 +73,7 @@ protected:
   void TearDown() override {
     delete pane;  // deletes the tree and every object in it
     m_renderingManager->objectTree = nullptr;
-    delete m_materialLibrary;
-    delete m_temporaryManager;
-    delete m_pickManager;
-    delete m_renderingManager;
+    m_managers.reset();
   }
 
   // A model object with two one-triangle groups, loaded as the import does:
@@ -160,10 +157,8 @@ protected:
   CRecordingPane* pane = nullptr;
 
 private:
+  std::unique_ptr<guitest::Managers> m_managers;
   CManagerRenderingObject* m_renderingManager = nullptr;
-  CPilvo3DManagerPickObject* m_pickManager = nullptr;
-  CManagerTemporaryObject* m_temporaryManager = nullptr;
-  CManagerMaterialLibrary* m_materialLibrary = nullptr;
 };
 
 CRenderingObject* ObjectOf(QTreeWidgetItem* item) { return CTreeCtrlRenderingObject::ObjectOf(item); }

@@ -29,11 +29,6 @@ public:
   RecordingObject() : CRenderingObject(L"recording", 1, 1, 1.0f, 9, 0, 0, 0, 0) {}
   int GetKind() const override { return kKindGeometricModel; }
   bool GetExtents(TZtVector3<float>&, TZtVector3<float>&) override { return false; }
-  std::wstring GetInformationText() override { return {}; }
-  bool GetPickedPoint(const CPickInformation&, TZtVector3<float>&, int, int) override { return false; }
-  bool GetPickedEdge(const CPickInformation&, std::vector<TZtVector3<float>>&) override { return false; }
-  bool GetPickedFacet(const CPickInformation&, TZtVector3<float>[3]) override { return false; }
-  void RenderPickedElement(const CPickInformation&) override {}
   void RenderPoints(int) override { calls += "P"; }
   void RenderLines(int) override { calls += "L"; }
   void RenderFaces(int, bool) override { calls += "F"; }

@@ -77,6 +77,14 @@ std::string AsciiStl(const std::vector<Facet>& facets, const std::string& name) 
   return out;
 }
 
+CZtIndexedTriangle Triangle(int32_t a, int32_t b, int32_t c) {
+  CZtIndexedTriangle t;
+  t.vertexIndex[0] = a;
+  t.vertexIndex[1] = b;
+  t.vertexIndex[2] = c;
+  return t;
+}
+
 std::vector<Facet> CubeFacets(float s) {
   // Each face as two triangles, counter-clockwise seen from outside.
   return {

@@ -51,6 +51,9 @@ std::string BinaryStl(const std::vector<Facet>& facets, const std::string& heade
 // An ASCII STL named name with the given facets, numbers in "%e" form.
 std::string AsciiStl(const std::vector<Facet>& facets, const std::string& name = "part");
 
+// A triangle of the given vertex indices, its other fields as constructed.
+CZtIndexedTriangle Triangle(int32_t a, int32_t b, int32_t c);
+
 // The twelve facets of the axis-aligned box [0, size]^3, wound outwards.
 std::vector<Facet> CubeFacets(float size = 1.0f);
 

@@ -167,7 +167,12 @@ bool IsCp932Trail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x
 // a line feed; a CR directly before the line feed is dropped with it.
 class CPieceReader {
 public:
-  CPieceReader(std::FILE* file, bool cp932) : m_file(file), m_cp932(cp932), m_buffer(new char[kBufferSize]) {}
+  // size is what the stream holds from here, when known (else 0): a small
+  // file gets a buffer of its size.
+  CPieceReader(std::FILE* file, bool cp932, size_t size)
+      : m_file(file), m_cp932(cp932),
+        m_bufferSize(size > 0 ? std::clamp(size + 1, kWindow, kLargestBuffer) : kLargestBuffer),
+        m_buffer(new char[m_bufferSize]) {}
 
   // True when no piece is left (or the stream failed).
   bool AtEnd() {
@@ -179,7 +184,7 @@ public:
   bool Failed() const { return m_failed; }
 
 private:
-  static constexpr size_t kBufferSize = size_t{1} << 20;
+  static constexpr size_t kLargestBuffer = size_t{1} << 20;
   // A piece and the byte after it: enough to find its line feed (or the CR
   // LF that ends it) and the character boundary where it is cut.
   static constexpr size_t kWindow = kNcMaxPieceBytes + 1;
@@ -189,6 +194,7 @@ private:
 
   std::FILE* m_file;
   bool m_cp932;
+  size_t m_bufferSize;
   std::unique_ptr<char[]> m_buffer;
   size_t m_pos = 0, m_end = 0;
   bool m_eof = false, m_failed = false;
@@ -200,8 +206,8 @@ void CPieceReader::Fill() {
   std::memmove(m_buffer.get(), m_buffer.get() + m_pos, rest);
   m_pos = 0;
   m_end = rest;
-  while (m_end < kBufferSize) {
-    const size_t got = std::fread(m_buffer.get() + m_end, 1, kBufferSize - m_end, m_file);
+  while (m_end < m_bufferSize) {
+    const size_t got = std::fread(m_buffer.get() + m_end, 1, m_bufferSize - m_end, m_file);
     m_end += got;
     if (got == 0) {
       m_failed = std::ferror(m_file) != 0;
@@ -338,11 +344,11 @@ bool HasHighBytes(std::string_view text) {
 
 // Counts the pieces from the stream's position and tells whether the
 // stream is valid UTF-8.  -1 when the stream fails.
-int64_t CountPieces(std::FILE* file, long start, bool& cp932) {
+int64_t CountPieces(std::FILE* file, long start, size_t size, bool& cp932) {
   cp932 = false;
   int64_t count = 0;
   {
-    CPieceReader reader(file, false);
+    CPieceReader reader(file, false, size);
     std::string_view content;
     bool utf8 = true;
     while (reader.Next(content)) {
@@ -355,7 +361,7 @@ int64_t CountPieces(std::FILE* file, long start, bool& cp932) {
   // Not UTF-8: code page 932 cuts long lines at other places.
   cp932 = true;
   if (std::fseek(file, start, SEEK_SET) != 0) return -1;
-  CPieceReader reader(file, true);
+  CPieceReader reader(file, true, size);
   std::string_view content;
   count = 0;
   while (reader.Next(content)) ++count;
@@ -385,8 +391,8 @@ CZtNcCodeArc* AppendArc(CZtNcCodePtrArray& array, std::string_view text, int mod
 }
 
 // The second pass: one element per piece.
-int BuildElements(std::FILE* file, CZtNcCodePtrArray& array, ProgressCallback progress, int lineCount,
-                  bool cp932) {
+int BuildElements(std::FILE* file, size_t size, CZtNcCodePtrArray& array, ProgressCallback progress,
+                  int lineCount, bool cp932) {
   array.Reserve(static_cast<size_t>(lineCount));
   const float rapid = array.rapidFeedrate;
   const float precision = array.arcPrecision;
@@ -401,7 +407,7 @@ int BuildElements(std::FILE* file, CZtNcCodePtrArray& array, ProgressCallback pr
 
   std::unique_ptr<CCp932Converter> converter;
   if (cp932) converter = std::make_unique<CCp932Converter>();
-  CPieceReader reader(file, cp932);
+  CPieceReader reader(file, cp932, size);
   std::string_view content;
   for (int lineIndex = 0;; ++lineIndex) {
     // A stream that grew since it was counted ends at the count.
@@ -463,15 +469,18 @@ int ReadNcStream(std::FILE* file, CZtNcCodePtrArray& array, ProgressCallback pro
   int result = -1;
   try {
     const long start = std::ftell(file);
-    if (start < 0) return -1;
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(file);
+    if (std::fseek(file, start, SEEK_SET) != 0) return -1;
+    const size_t size = end > start ? static_cast<size_t>(end - start) : 0;
     bool cp932 = false;
-    const int64_t count = CountPieces(file, start, cp932);
+    const int64_t count = CountPieces(file, start, size, cp932);
     // An empty stream, a failed read, or more pieces than the progress
     // function can count.
     if (count <= 0 || count > INT_MAX) return -1;
     std::clearerr(file);
     if (std::fseek(file, start, SEEK_SET) != 0) return -1;
-    result = BuildElements(file, array, progress, static_cast<int>(count), cp932);
+    result = BuildElements(file, size, array, progress, static_cast<int>(count), cp932);
   } catch (const std::bad_alloc&) {
     result = -1;
   } catch (const std::length_error&) {

@@ -8,10 +8,10 @@
 
 namespace {
 
-// Chunks grow with the storage, from 64 KiB to 16 MiB; a request larger than
+// Chunks grow with the storage, from 4 KiB to 16 MiB; a request larger than
 // a quarter of the next chunk gets a chunk of its own, so the tail left in
 // the current chunk stays small.
-constexpr size_t kFirstChunk = size_t{64} << 10;
+constexpr size_t kFirstChunk = size_t{4} << 10;
 constexpr size_t kLargestChunk = size_t{16} << 20;
 
 }  // namespace

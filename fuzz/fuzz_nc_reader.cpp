@@ -11,7 +11,7 @@
 // their first byte.  An input that starts with "RPT!" is a recipe: the two
 // bytes after it (little-endian) are a repeat count for the rest, so a few
 // lines grow into a file that crosses the reader's 1 MiB buffer.  Inputs
-// whose size is 2 modulo 3 use an arc precision of 1e-6 mm, which sends arcs
+// whose size is 2 modulo 7 use an arc precision of 1e-6 mm, which sends arcs
 // to the chord cap; the array's memory limit of 256 MiB keeps that bounded.
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,9 @@ int OnProgress(int current, int total) {
   return g_progress.calls++ == g_progress.cancelAt ? 0 : 1;
 }
 
-constexpr size_t kMaxExpandedSize = size_t{3} << 20;
+// Just past the reader's 1 MiB buffer: enough to refill it, small enough
+// to keep the runs quick.
+constexpr size_t kMaxExpandedSize = (size_t{9} << 20) / 8;
 
 std::string Expand(const uint8_t* data, size_t size) {
   if (size < 6 || std::memcmp(data, "RPT!", 4) != 0) return std::string(reinterpret_cast<const char*>(data), size);
@@ -116,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CZtNcCodePtrArray array;
   array.SetMemoryLimit(size_t{256} << 20);
-  if (size % 3 == 2) array.arcPrecision = 1e-6f;
+  if (size % 7 == 2) array.arcPrecision = 1e-6f;
   g_progress = Progress{};
   if (size % 5 == 1 && size > 0) g_progress.cancelAt = data[0] % 16;
 

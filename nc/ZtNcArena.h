@@ -50,6 +50,7 @@ private:
   struct Chunk {
     char* data;
     size_t size;
+    bool mapped;  // by mmap, else by malloc
   };
   size_t* m_budget;
   std::vector<Chunk> m_chunks;

@@ -183,27 +183,64 @@ uint32_t CZtNcCodeArc::ChordCount(float precision) const {
   return static_cast<uint32_t>(half) + 1;
 }
 
+namespace {
+
+// The circle's points 1 ... chords - 1 of an arc in one plane: along the
+// plane angle's sine axis a = ca + r sin, along its cosine axis b = cb + r
+// cos, and along the normal n rising by rise per point.
+//
+// The point at angle start + i * step comes from the one four places before
+// it by a rotation through 4 * step: two products per coordinate instead of
+// a sine and a cosine per point, in four independent lanes so that the
+// processor need not wait for one rotation to finish before the next.  In
+// double the rotation drifts by about 1e-16 per step, far below the float
+// the point is stored in.
+template <ENcPlane kPlane>
+void FillCircle(CZtNcPoint* out, uint32_t chords, double ca, double cb, double cn, double r, double rise,
+                double start, double step) {
+  const double stepSin = std::sin(step), stepCos = std::cos(step);
+  double sine[4], cosine[4];
+  sine[0] = std::sin(start + step);
+  cosine[0] = std::cos(start + step);
+  for (int k = 1; k < 4; ++k) {
+    sine[k] = sine[k - 1] * stepCos + cosine[k - 1] * stepSin;
+    cosine[k] = cosine[k - 1] * stepCos - sine[k - 1] * stepSin;
+  }
+  // A rotation through 4 * step, from the double angles of step.
+  const double sin2 = 2 * stepSin * stepCos, cos2 = stepCos * stepCos - stepSin * stepSin;
+  const double sin4 = 2 * sin2 * cos2, cos4 = cos2 * cos2 - sin2 * sin2;
+  const auto put = [&](uint32_t i, double s, double c) {
+    const float a = static_cast<float>(ca + r * s), b = static_cast<float>(cb + r * c);
+    const float n = static_cast<float>(cn + i * rise);
+    if constexpr (kPlane == ENcPlane::kXY) out[i - 1] = {a, b, n};
+    else if constexpr (kPlane == ENcPlane::kZX) out[i - 1] = {b, n, a};
+    else out[i - 1] = {n, a, b};
+  };
+  uint32_t i = 1;
+  for (; i + 3 < chords; i += 4) {
+    for (int k = 0; k < 4; ++k) {
+      put(i + k, sine[k], cosine[k]);
+      const double next = sine[k] * cos4 + cosine[k] * sin4;
+      cosine[k] = cosine[k] * cos4 - sine[k] * sin4;
+      sine[k] = next;
+    }
+  }
+  for (int k = 0; i < chords; ++i, ++k) put(i, sine[k], cosine[k]);
+}
+
+}  // namespace
+
 void CZtNcCodeArc::ComputePolyline(uint32_t chords, CZtNcPoint* out) const {
-  const PlaneAxes axes = AxesOf(NcPlaneOf(modalFlags));
-  const float step = sweepAngle / static_cast<float>(chords);
-  const double r = radius;
-  const double cs = Component(centre, axes.sine), cc = Component(centre, axes.cosine);
+  const ENcPlane plane = NcPlaneOf(modalFlags);
+  const PlaneAxes axes = AxesOf(plane);
+  const double step = sweepAngle / static_cast<float>(chords);  // the step in float, as stored angles are
+  const double ca = Component(centre, axes.sine), cb = Component(centre, axes.cosine);
   const double cn = Component(centre, axes.normal);
   const double rise = (static_cast<double>(Component(end, axes.normal)) - cn) / chords;
-  // The point at angle startAngle + i * step comes from the one before by a
-  // rotation through step: two products per coordinate instead of a sine
-  // and a cosine per point.  In double the rotation drifts by about 1e-16
-  // per step, far below the float the point is stored in.
-  const double stepSin = std::sin(static_cast<double>(step)), stepCos = std::cos(static_cast<double>(step));
-  double sine = std::sin(static_cast<double>(startAngle)), cosine = std::cos(static_cast<double>(startAngle));
-  for (uint32_t i = 1; i < chords; ++i) {
-    const double nextSine = sine * stepCos + cosine * stepSin;
-    cosine = cosine * stepCos - sine * stepSin;
-    sine = nextSine;
-    CZtNcPoint& p = out[i - 1];
-    Component(p, axes.sine) = static_cast<float>(cs + r * sine);
-    Component(p, axes.cosine) = static_cast<float>(cc + r * cosine);
-    Component(p, axes.normal) = static_cast<float>(cn + i * rise);
+  switch (plane) {
+    case ENcPlane::kZX: FillCircle<ENcPlane::kZX>(out, chords, ca, cb, cn, radius, rise, startAngle, step); break;
+    case ENcPlane::kYZ: FillCircle<ENcPlane::kYZ>(out, chords, ca, cb, cn, radius, rise, startAngle, step); break;
+    default: FillCircle<ENcPlane::kXY>(out, chords, ca, cb, cn, radius, rise, startAngle, step); break;
   }
   out[chords - 1] = end;
 }

@@ -43,8 +43,8 @@ summary() {
   local n mid
   n=$(wc -l < "$1")
   mid=$(( (n + 1) / 2 ))
-  read -r tmin tmed < <(cut -d' ' -f1 "$1" | sort -n | sed -n "1p;${mid}p" | tr '\n' ' ')
-  read -r mmin mmed < <(cut -d' ' -f2 "$1" | sort -n | sed -n "1p;${mid}p" | tr '\n' ' ')
+  read -r tmin tmed < <(cut -d' ' -f1 "$1" | sort -n | sed -n "1p;${mid}p" | tr '\n' ' '; echo) || true
+  read -r mmin mmed < <(cut -d' ' -f2 "$1" | sort -n | sed -n "1p;${mid}p" | tr '\n' ' '; echo) || true
   [ -n "$tmed" ] || tmed=$tmin
   [ -n "$mmed" ] || mmed=$mmin
   echo "$2: wall min ${tmin} s median ${tmed} s; peak RSS min $((mmin / 1024)) MB median $((mmed / 1024)) MB"

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -15,11 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "plugin_interface/TextCodec.h"
 
@@ -390,6 +397,99 @@ CZtNcCodeArc* AppendArc(CZtNcCodePtrArray& array, std::string_view text, int mod
                          static_cast<float>(start), static_cast<float>(sweep));
 }
 
+// Fills arc polylines on a thread of its own while the reader goes on
+// parsing: in a large program most of the time goes into the points, and
+// above all into the memory they take, which the system clears page by
+// page as it is first written.  The reader hands over arcs whose storage is
+// set up; nothing reads their points until Finish() has returned.  Without
+// a worker (a small program, one processor, no thread to be had) each arc
+// is filled at once.
+class CPolylineWorker {
+public:
+  explicit CPolylineWorker(bool threaded) {
+    if (!threaded) return;
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  }
+  ~CPolylineWorker() {
+    // On a cancel or a failure the points are dropped with the array: stop
+    // filling them, but wait, since the storage goes away after this.
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_abandoned = true;
+    }
+    Finish();
+  }
+  CPolylineWorker(const CPolylineWorker&) = delete;
+  CPolylineWorker& operator=(const CPolylineWorker&) = delete;
+
+  void Add(CZtNcCodeArc* arc) {
+    if (!m_thread.joinable()) {
+      arc->FillPolyline();
+      return;
+    }
+    m_batch.push_back(arc);
+    m_batchPoints += arc->points.size();
+    if (m_batch.size() >= kBatchArcs || m_batchPoints >= kBatchPoints) Hand();
+  }
+
+  // Waits until every arc handed over is filled; the worker then ends.
+  void Finish() {
+    if (!m_thread.joinable()) return;
+    Hand();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_finishing = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+  }
+
+private:
+  static constexpr size_t kBatchArcs = 4096;
+  static constexpr size_t kBatchPoints = size_t{1} << 18;
+
+  void Hand() {
+    if (m_batch.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_queue.push_back(std::move(m_batch));
+    }
+    m_wake.notify_one();
+    m_batch = {};
+    m_batchPoints = 0;
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return !m_queue.empty() || m_finishing; });
+      if (m_queue.empty()) return;
+      std::vector<CZtNcCodeArc*> batch = std::move(m_queue.front());
+      m_queue.pop_front();
+      const bool abandoned = m_abandoned;
+      lock.unlock();
+      if (!abandoned)
+        for (CZtNcCodeArc* arc : batch) arc->FillPolyline();
+      lock.lock();
+    }
+  }
+
+  std::thread m_thread;
+  std::vector<CZtNcCodeArc*> m_batch;  // being gathered by the reader
+  size_t m_batchPoints = 0;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::vector<CZtNcCodeArc*>> m_queue;  // handed over, not yet filled
+  bool m_finishing = false;
+  bool m_abandoned = false;
+};
+
+// Programs from this size on fill their polylines on a second thread.
+constexpr size_t kThreadedSize = size_t{1} << 20;
+
 // The second pass: one element per piece.
 int BuildElements(std::FILE* file, size_t size, CZtNcCodePtrArray& array, ProgressCallback progress,
                   int lineCount, bool cp932) {
@@ -408,12 +508,21 @@ int BuildElements(std::FILE* file, size_t size, CZtNcCodePtrArray& array, Progre
   std::unique_ptr<CCp932Converter> converter;
   if (cp932) converter = std::make_unique<CCp932Converter>();
   CPieceReader reader(file, cp932, size);
+  CPolylineWorker worker(size >= kThreadedSize && std::thread::hardware_concurrency() > 1);
   std::string_view content;
   for (int lineIndex = 0;; ++lineIndex) {
     // A stream that grew since it was counted ends at the count.
-    if (lineIndex == lineCount || reader.AtEnd()) return reader.Failed() ? -1 : 1;
+    if (lineIndex == lineCount || reader.AtEnd()) {
+      if (reader.Failed()) return -1;
+      worker.Finish();
+      return 1;
+    }
     if (progress && progress(lineIndex, lineCount) == 0) return 0;
-    if (!reader.Next(content)) return reader.Failed() ? -1 : 1;
+    if (!reader.Next(content)) {
+      if (reader.Failed()) return -1;
+      worker.Finish();
+      return 1;
+    }
 
     // The line: leading CRs skipped, cut at the next CR (or NUL, which
     // ends a C string).
@@ -441,8 +550,9 @@ int BuildElements(std::FILE* file, size_t size, CZtNcCodePtrArray& array, Progre
       array.AppendLine(line, modalFlags, wordFlags, feedrate, position);
     } else if (modalFlags & (NC_MODAL_G02 | NC_MODAL_G03)) {
       const int direction = (modalFlags & NC_MODAL_G02) ? 1 : 2;
-      AppendArc(array, line, modalFlags, wordFlags, feedrate, previous, position, ijk, direction)
-          ->BuildPolyline(precision);
+      CZtNcCodeArc* arc =
+          AppendArc(array, line, modalFlags, wordFlags, feedrate, previous, position, ijk, direction);
+      if (arc->PreparePolyline(precision) > 0) worker.Add(arc);
     } else {
       // A move before any motion code is a rapid one; SetRapidFeedrate
       // gives it the rapid feedrate later.

@@ -245,10 +245,10 @@ void CZtNcCodeArc::ComputePolyline(uint32_t chords, CZtNcPoint* out) const {
   out[chords - 1] = end;
 }
 
-void CZtNcCodeArc::BuildPolyline(float precision) {
+uint32_t CZtNcCodeArc::PreparePolyline(float precision) {
   if (!(precision > 0.0f)) {
     points.last = points.first;
-    return;
+    return 0;
   }
   const uint32_t chords = ChordCount(precision);
   if (chords > static_cast<size_t>(points.capacityEnd - points.first)) {
@@ -258,8 +258,13 @@ void CZtNcCodeArc::BuildPolyline(float precision) {
     points.first = storage;
     points.capacityEnd = storage + chords;
   }
-  ComputePolyline(chords, points.first);
   points.last = points.first + chords;
+  return chords;
+}
+
+void CZtNcCodeArc::BuildPolyline(float precision) {
+  PreparePolyline(precision);
+  FillPolyline();
 }
 
 // ---- array ---------------------------------------------------------------------

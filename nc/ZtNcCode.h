@@ -139,7 +139,12 @@ public:
   // current storage when it is large enough.  Throws std::bad_alloc when
   // the storage has no room.
   void BuildPolyline(float precision);
-  // Writes the ChordCount(precision) points of the polyline to out.
+  // BuildPolyline in two steps: the storage and the count (returned), then
+  // the points, which may be computed later (on another thread) as long as
+  // nothing reads them before.
+  uint32_t PreparePolyline(float precision);
+  void FillPolyline() { if (!points.empty()) ComputePolyline(static_cast<uint32_t>(points.size()), points.first); }
+  // Writes the polyline of chords chords (at least 1) to out.
   void ComputePolyline(uint32_t chords, CZtNcPoint* out) const;
 
   CZtNcPoint centre;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -315,6 +316,37 @@ TEST(NcProgramReader, ProgressBeforeEachPieceAndCancel) {
     EXPECT_TRUE(array.codes.empty());
     EXPECT_EQ(g_progress.calls.size(), static_cast<size_t>(cancelAt + 1));
   }
+}
+
+// From 1 MiB on, the polylines are filled on a second thread while the
+// reader parses on: each must hold the points the arc computes on its own,
+// and a cancel half way must leave nothing behind.
+TEST(NcProgramReader, LargeProgramsFillEveryPolyline) {
+  std::string program = "G90 G17 G00 X0 Y0 Z0\n";
+  for (int i = 0; program.size() < (size_t{3} << 20); ++i) {
+    program += "G02 X" + std::to_string(i % 7) + ". Y0 I" + std::to_string(1 + i % 5) + ". J0.5 F500\n";
+    program += "G18 G03 X0 Z1. I-1. K0\nG19 G02 Y2. Z0 J1. K-1.\nG17 G01 X1.5 Y-2.\n";
+  }
+  CZtNcCodePtrArray array;
+  ASSERT_EQ(Read(program, array), 1);
+  size_t arcs = 0;
+  std::vector<CZtNcPoint> expected;
+  for (const CZtNcCode* code : array.codes) {
+    if (code->GetCodeType() != NC_CODE_TYPE_ARC) continue;
+    const auto& arc = static_cast<const CZtNcCodeArc&>(*code);
+    ++arcs;
+    ASSERT_EQ(arc.points.size(), arc.ChordCount(array.arcPrecision));
+    expected.resize(arc.points.size());
+    arc.ComputePolyline(static_cast<uint32_t>(expected.size()), expected.data());
+    ASSERT_EQ(std::memcmp(arc.points.begin(), expected.data(), expected.size() * sizeof(CZtNcPoint)), 0)
+        << arc.text;
+  }
+  EXPECT_GT(arcs, 80000u);
+
+  g_progress = {};
+  g_progress.cancelAt = static_cast<int>(array.codes.size() / 2);
+  EXPECT_EQ(Read(program, array, RecordProgress), 0);
+  EXPECT_TRUE(array.codes.empty());
 }
 
 TEST(NcProgramReader, FilesThatCannotBeRead) {

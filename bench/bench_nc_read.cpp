@@ -254,10 +254,25 @@ Counts CountElements(const CZtNcCodePtrArray& array) {
   return c;
 }
 
-// The largest distance of a polyline point from the same point computed
-// with a sine and cosine per point (in double, from the same float step).
-double WorstRecurrenceDeviation(const CZtNcCodePtrArray& array) {
-  double worst = 0;
+// How far the polyline points are from the same points computed with a
+// sine and cosine per point (in double, from the same float step): in mm,
+// and in units of the float spacing at the coordinate, since a float at
+// 200 mm cannot hold a position closer than 1.5e-5 mm.
+struct Deviation {
+  double mm = 0;
+  double spacings = 0;
+};
+
+void Compare(Deviation& worst, float stored, double exact) {
+  const double distance = std::fabs(stored - exact);
+  const float rounded = static_cast<float>(exact);
+  const double spacing = std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded);
+  worst.mm = std::max(worst.mm, distance);
+  worst.spacings = std::max(worst.spacings, distance / spacing);
+}
+
+Deviation RecurrenceDeviation(const CZtNcCodePtrArray& array) {
+  Deviation worst;
   for (const CZtNcCode* code : array.codes) {
     if (code->GetCodeType() != NC_CODE_TYPE_ARC) continue;
     const auto& arc = *static_cast<const CZtNcCodeArc*>(code);
@@ -268,13 +283,11 @@ double WorstRecurrenceDeviation(const CZtNcCodePtrArray& array) {
       const double along = arc.radius * std::sin(angle), across = arc.radius * std::cos(angle);
       const CZtNcPoint& p = arc.points[i - 1];
       const CZtNcPoint& c = arc.centre;
-      double ds, dk;
       switch (NcPlaneOf(arc.modalFlags)) {
-        case ENcPlane::kZX: ds = p.z - (c.z + along); dk = p.x - (c.x + across); break;
-        case ENcPlane::kYZ: ds = p.y - (c.y + along); dk = p.z - (c.z + across); break;
-        default: ds = p.x - (c.x + along); dk = p.y - (c.y + across); break;
+        case ENcPlane::kZX: Compare(worst, p.z, c.z + along); Compare(worst, p.x, c.x + across); break;
+        case ENcPlane::kYZ: Compare(worst, p.y, c.y + along); Compare(worst, p.z, c.z + across); break;
+        default: Compare(worst, p.x, c.x + along); Compare(worst, p.y, c.y + across); break;
       }
-      worst = std::max({worst, std::fabs(ds), std::fabs(dk)});
     }
   }
   return worst;
@@ -340,7 +353,7 @@ int Benchmark(int runs) {
   std::vector<double> wall, cpu;
   Counts counts;
   size_t elementBytes = 0, textBytes = 0, pointBytes = 0, slotBytes = 0;
-  double worst = 0;
+  Deviation worst;
   for (int run = 0; run < runs; ++run) {
     CZtNcCodePtrArray array;
     const double w = WallSeconds(), c = CpuSeconds();
@@ -357,7 +370,7 @@ int Benchmark(int runs) {
       textBytes = array.TextBytes();
       pointBytes = array.PointBytes();
       slotBytes = array.codes.capacity() * sizeof(CZtNcCode*);
-      worst = WorstRecurrenceDeviation(array);
+      worst = RecurrenceDeviation(array);
     }
   }
   std::sort(wall.begin(), wall.end());
@@ -373,7 +386,8 @@ int Benchmark(int runs) {
               static_cast<double>(elementBytes + textBytes + slotBytes) / counts.elements,
               static_cast<double>(pointBytes) / counts.points);
   std::printf("  peak RSS of this process so far: %ld kB\n", PeakRssKb());
-  std::printf("points from the rotation recurrence vs a sine and cosine per point: worst %.3g mm\n", worst);
+  std::printf("points from the rotation recurrence vs a sine and cosine per point: worst %.3g mm, %.2f float spacings\n",
+              worst.mm, worst.spacings);
 
   // Progress: what the per-piece call costs the read.
   constexpr int kCalls = 1'000'000;

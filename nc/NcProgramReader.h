@@ -29,7 +29,10 @@ constexpr int kNcMaxPieceBytes = 259;
 // Reads the file at path (UTF-8) into array with the array's start point,
 // rapid feedrate, arc precision and least input increment.  progress, when
 // not null, is called with (pieces read, piece count) before each piece; a
-// return of 0 cancels.  Returns 1 when the array holds the program (at
+// return of 0 cancels.  That is a million calls for a million lines, so a
+// progress function that redraws or pumps events must return at once most
+// of the time: looking at the clock every 1024th call and doing its work
+// when 50 ms have passed costs about a nanosecond a call.  Returns 1 when the array holds the program (at
 // least one element), 0 when cancelled, -1 when the path is null, the file
 // cannot be opened or read, is no regular file, is empty, or the program
 // does not fit into the array's memory limit.  On 0 and -1 the array is

@@ -231,4 +231,26 @@ TEST(NcCorpus, LastLineWithoutBreakAndBlockSkip) {
   EXPECT_EQ(arc.feedrate, 400.0f);
 }
 
+// A comment before the words ends the line there: "G19 G2 F12700 (225 29)
+// J5.656854 K5.656854 X10.394910 ..." sets G19, G02 and F, and moves nothing.
+TEST(NcCorpus, CommentBeforeTheWordsEndsTheLine) {
+  PILVO_SKIP_WITHOUT_NC_CORPUS();
+  CZtNcCodePtrArray array;
+  ASSERT_EQ(ReadNcProgram(CorpusFile("linuxcnc__tort-sam-mach3.ngc").c_str(), array), 1);
+  ASSERT_EQ(array.codes.size(), 9u);
+  for (size_t i : {4, 5, 6}) {
+    EXPECT_EQ(array.codes[i]->GetCodeType(), NC_CODE_TYPE_PLAIN) << i;
+    ExpectPoint(array.codes[i]->end, 5.394910, 13.495489, 20.332291);
+  }
+  EXPECT_EQ(array.codes[4]->modalFlags, NC_MODAL_G02 | NC_MODAL_G19);
+  EXPECT_EQ(array.codes[4]->wordFlags, NC_WORD_F);
+  EXPECT_EQ(array.codes[6]->modalFlags, NC_MODAL_G02 | NC_MODAL_G17);
+  // G00 only: "Z20" has no decimal point, so 199.98 mm down to z = 0.02,
+  // then 24.9764 mm out to (5.39491, 13.495489, 20.332291) and the same back.
+  const auto length = array.GetLengthTotals();
+  EXPECT_NEAR(length[0], 199.98 + 2 * 24.976425, 1e-3);
+  ExpectPoint(array.codes.back()->end, 0, 0, 0.02);
+  EXPECT_EQ(length[2], 0.0f);
+}
+
 }  // namespace

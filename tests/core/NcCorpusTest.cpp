@@ -248,7 +248,7 @@ TEST(NcCorpus, CommentBeforeTheWordsEndsTheLine) {
   // G00 only: "Z20" has no decimal point, so 199.98 mm down to z = 0.02,
   // then 24.9764 mm out to (5.39491, 13.495489, 20.332291) and the same back.
   const auto length = array.GetLengthTotals();
-  EXPECT_NEAR(length[0], 199.98 + 2 * 24.976425, 1e-3);
+  EXPECT_NEAR(length[0], 199.98 + 2 * 24.976438, 1e-3);
   ExpectPoint(array.codes.back()->end, 0, 0, 0.02);
   EXPECT_EQ(length[2], 0.0f);
 }

@@ -130,6 +130,8 @@ typedef int (*ProgressCallback)(int current, int total);
      int GetPluginInfo(HGLOBAL* name, HGLOBAL* description, double* referenceValue);
      int CheckNcCode(const void* ncCodes, uint32_t* hitCount, HGLOBAL* hits,
                      double referenceValue);
+   ncCodes points at the program's element array, read in place through the
+   structs of NcCodeArray.h; hits returns hitCount uint32 element indices.
 */
 typedef int (*GetFilterInfoFunction)(HGLOBAL* filterText, HGLOBAL* pattern);
 typedef int (*IsSupportedFunction)(const char* path);

@@ -39,10 +39,14 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     # boundary and reaches the second progress step.  (Larger files, up to
     # the 262144 facets that two threads read, come from the loader's
     # repeat recipes in its seeds.)  A settings number is a short text;
-    # records, saves and command lines are built from a few KiB.
+    # records, saves and command lines are built from a few KiB.  An NC
+    # program of 8 KiB holds lines cut into several 259-byte pieces and a
+    # thousand arcs; larger files, across the reader's 1 MiB buffer, come
+    # from its repeat recipes.
     case $name in
       fuzz_stl_loader) max_len=2097152 ;;
       fuzz_settings_number) max_len=1024 ;;
+      fuzz_nc_reader) max_len=8192 ;;
       *) max_len=4096 ;;
     esac
     echo "-- $name"

@@ -44,10 +44,13 @@ std::string Fixed(double value) {
   return std::string(buffer, result.ptr);
 }
 
-// A JSON string of text.  JSON text must be UTF-8, but a file name need not
-// be: each byte that is not part of a UTF-8 character is written as the
-// escape "\udcXX" (XX the byte), the form that Python's os.fsencode turns
-// back into the same bytes.
+std::string Triple(const TZtVector3<float>& p, bool json) {
+  if (json) return "[" + Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "]";
+  return "(" + Fixed(p.x) + ", " + Fixed(p.y) + ", " + Fixed(p.z) + ")";
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
@@ -78,13 +81,6 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
-
-std::string Triple(const TZtVector3<float>& p, bool json) {
-  if (json) return "[" + Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "]";
-  return "(" + Fixed(p.x) + ", " + Fixed(p.y) + ", " + Fixed(p.z) + ")";
-}
-
-}  // namespace
 
 CModelInspection InspectModelFile(const CPluginRegistry& plugins, const std::string& path, int divisionCount) {
   CModelInspection result;

@@ -28,3 +28,9 @@ CModelInspection InspectModelFile(const CPluginRegistry& plugins, const std::str
 // One line per file: readable text, or one JSON object.
 std::string FormatInspectionText(const CModelInspection& inspection);
 std::string FormatInspectionJson(const CModelInspection& inspection);
+
+// A JSON string of text.  JSON text must be UTF-8, but a file name need not
+// be: each byte that is not part of a UTF-8 character is written as the
+// escape "\udcXX" (XX the byte), the form that Python's os.fsencode turns
+// back into the same bytes.
+std::string JsonString(const std::string& text);

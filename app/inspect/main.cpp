@@ -1,12 +1,15 @@
-// pilvo-inspect: the figures of model files, for batch checks.
+// pilvo-inspect: the figures of model files and NC programs, for batch checks.
 //
 //   pilvo-inspect [--json] [--divisions N] FILE...
 //
-// Prints one line per file (one JSON object per line with --json) with the
-// facet count, whether the surface is closed and how many gap edges it has,
-// the volume of a closed model, the bounding box and the projected area
-// along z.  Files are read with the plug-ins beside the program.  The exit
-// code is 1 when a file could not be read, 2 for a bad command line.
+// Prints one line per file (one JSON object per line with --json).  For a
+// model: the facet count, whether the surface is closed and how many gap
+// edges it has, the volume of a closed model, the bounding box and the
+// projected area along z.  Files are read with the plug-ins beside the
+// program; a file that no plug-in takes is read as an NC program, and its
+// line gives the element, move and arc counts, the end point, the path's
+// box, and machining time and travel per G00 to G03.  The exit code is 1
+// when a file could not be read, 2 for a bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "app/inspect/ModelInspector.h"
+#include "app/inspect/NcInspector.h"
 
 namespace {
 
@@ -61,6 +65,17 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const std::string& file : files) {
+    if (IsNcProgramFile(plugins, file)) {
+      const CNcInspection program = InspectNcFile(file);
+      if (!program.error.empty()) {
+        std::fprintf(stderr, "pilvo-inspect: %s: %s\n", file.c_str(), program.error.c_str());
+        status = 1;
+        if (!json) continue;
+      }
+      const std::string line = json ? FormatNcInspectionJson(program) : FormatNcInspectionText(program);
+      std::printf("%s\n", line.c_str());
+      continue;
+    }
     CModelInspection inspection;
     try {
       inspection = InspectModelFile(plugins, file, divisions);

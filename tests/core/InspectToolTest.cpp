@@ -69,7 +69,8 @@ TEST(InspectTool, PrintsOneJsonLinePerFileAndFailsForUnreadableFiles) {
   EXPECT_NE(output.text.find(R"("facets":6144,"closed":true,"gapEdges":0,"volume":)"), std::string::npos);
   EXPECT_NE(output.text.find(R"("min":[-38,-38,-8],"max":[38,38,8],"projectedArea":)"), std::string::npos);
   EXPECT_NE(output.text.find("/nonexistent/part.stl: ファイル読み込み失敗"), std::string::npos);
-  EXPECT_NE(output.text.find("README.md: ファイル読み込み失敗（未対応な拡張子）"), std::string::npos);
+  // No plug-in takes README.md: it is read as an NC program, one element per line.
+  EXPECT_NE(output.text.find("README.md\",\"elements\":"), std::string::npos) << output.text;
   EXPECT_EQ(RunCommand(std::string(PILVO_INSPECT)).status, 2);
   EXPECT_EQ(RunCommand(std::string(PILVO_INSPECT) + " --divisions 1 x.stl").status, 2);
 }
@@ -95,6 +96,39 @@ TEST(InspectTool, AFileNameThatIsNotUtf8KeepsTheJsonValid) {
   // Each stray byte as the escape that os.fsencode turns back into it.
   EXPECT_NE(output.text.find("\\udc95\\udc94\\udc95i.stl\""), std::string::npos) << output.text;
   EXPECT_NE(output.text.find("\"facets\":12"), std::string::npos);
+}
+
+// A file that no plug-in takes is an NC program.  ugs__spiral.gcode: a G00
+// from (0, 0, 200) to the origin, then three G03 and three G02 full circles
+// of radius 0.02 mm (I20 and I-20 have no decimal point) at F900.
+TEST(InspectTool, ReadsNcProgramsWithTheToolPathDefaults) {
+  PILVO_SKIP_WITHOUT_NC_CORPUS();
+  const std::string spiral = PILVO_CORPUS_DIR "/nc/files/ugs__spiral.gcode";
+  const Output json = RunCommand(std::string(PILVO_INSPECT) + " --json " + spiral);
+  ASSERT_EQ(json.status, 0) << json.text;
+  EXPECT_NE(json.text.find(R"("elements":16,"moves":9,"arcs":6,"end":[0,0,0],)"), std::string::npos) << json.text;
+  EXPECT_NEAR(NumberAfter(json.text, R"("min":\[)"), -0.04, 1e-6);
+  EXPECT_NEAR(NumberAfter(json.text, R"("max":\[0.040000003,0.020000001,)"), 200, 1e-6);
+  EXPECT_NEAR(NumberAfter(json.text, R"("timeTotals":\[)"), 0.75, 1e-6);
+  EXPECT_NEAR(NumberAfter(json.text, R"("timeTotals":\[0.75,0,)"), 0.12 * M_PI / 900 * 60, 1e-7);
+  EXPECT_NEAR(NumberAfter(json.text, R"("lengthTotals":\[200,0,)"), 0.12 * M_PI, 1e-6);
+
+  const Output text = RunCommand(std::string(PILVO_INSPECT) + " " + spiral);
+  ASSERT_EQ(text.status, 0) << text.text;
+  EXPECT_NE(text.text.find("16 elements, 9 moves, 6 arcs, end (0.0000, 0.0000, 0.0000), min (-0.0400, -0.0200, "
+                           "0.0000), max (0.0400, 0.0200, 200.0000), time G00 0.7500 G01 0.0000 G02 0.0251 G03 "
+                           "0.0251 s, travel G00 200.0000 G01 0.0000 G02 0.3770 G03 0.3770 mm"),
+            std::string::npos)
+      << text.text;
+
+  // An empty program cannot be read.
+  testsupport::TempDir folder;
+  const std::string empty = folder.File("empty.nc");
+  testsupport::WriteFile(empty, "");
+  const Output failed = RunCommand(std::string(PILVO_INSPECT) + " --json " + empty + " " + spiral);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.text.find("empty.nc: ファイル読み込み失敗"), std::string::npos) << failed.text;
+  EXPECT_NE(failed.text.find(R"("elements":16)"), std::string::npos);
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ private:
       GTEST_SKIP() << "no real-file corpus in " PILVO_CORPUS_DIR;                       \
   } while (0)
 
+// The same for the NC programs of that folder.
+#define PILVO_SKIP_WITHOUT_NC_CORPUS()                                                  \
+  do {                                                                                  \
+    if (!std::filesystem::is_directory(PILVO_CORPUS_DIR "/nc/files"))                   \
+      GTEST_SKIP() << "no NC corpus in " PILVO_CORPUS_DIR "/nc/files";                  \
+  } while (0)
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 

@@ -1,0 +1,5 @@
+G1 X1e39 Y-1e400 Zinf Fnan
+G91 X-1e39
+X+-5. Y.e5 Z0x10
+G02 I1e30
+G03 I1e-30 J1e-30

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/CommandIds.h"
 #include "app/DialogExport.h"
@@ -158,16 +159,7 @@ CPilvo3DView::~CPilvo3DView() {
     picks->SetPickMode(0);
     if (picks->GetHost() == this) picks->SetHost(nullptr);
   }
-  delete exportDialog;
-  delete rotationCenterDialog;
-  delete renderingCenterDialog;
-  delete renderingRateDialog;
-  delete measureDialog;
-  delete elementPropertyDialog;
-  delete minMaxDialog;
-  delete volumeDialog;
-  delete projectionAreaDialog;
-  delete isSolidDialog;
+  for (auto& [id, dialog] : m_dialogs) delete std::exchange(dialog, nullptr);
   m_pipeline.UnloadPlugins();
 }
 
@@ -187,6 +179,17 @@ CTreeCtrlRenderingObject* CPilvo3DView::Tree() const {
 
 CPilvo3DManagerPickObject* CPilvo3DView::PickManager() const {
   return dynamic_cast<CPilvo3DManagerPickObject*>(CManagerPickObject::GetInstance());
+}
+
+template <typename Make>
+void CPilvo3DView::OpenDialog(int id, Make&& make) {
+  // Entries of a std::map stay where they are, so the dialog can clear its own.
+  CZtDialogModeless::Open(m_dialogs[id], [&make]() -> CZtDialogModeless* { return make(); });
+}
+
+CZtDialogModeless* CPilvo3DView::DialogOf(int id) const {
+  const auto found = m_dialogs.find(id);
+  return found == m_dialogs.end() ? nullptr : found->second;
 }
 
 // ---- settings ---------------------------------------------------------------
@@ -471,40 +474,25 @@ bool CPilvo3DView::OnCommand(int id) {
   }
   switch (id) {
     case cmd::kImport: m_pipeline.ImportCommand(window()); return true;
-    case cmd::kExport:
-      CZtDialogModeless::Open(exportDialog, [this] { return new CDialogExport(this, window()); });
-      return true;
-    case cmd::kMeasure:
-      CZtDialogModeless::Open(measureDialog, [this] { return new CDialogMeasure(m_dialogHost, window()); });
-      return true;
+    case cmd::kExport: OpenDialog(id, [this] { return new CDialogExport(this, window()); }); return true;
+    case cmd::kMeasure: OpenDialog(id, [this] { return new CDialogMeasure(m_dialogHost, window()); }); return true;
     case cmd::kElementProperty:
-      CZtDialogModeless::Open(elementPropertyDialog,
-                              [this] { return new CDialogElementProperty(m_dialogHost, window()); });
+      OpenDialog(id, [this] { return new CDialogElementProperty(m_dialogHost, window()); });
       return true;
-    case cmd::kMinMax:
-      CZtDialogModeless::Open(minMaxDialog, [this] { return new CDialogCalcMinMax(m_dialogHost, window()); });
-      return true;
-    case cmd::kVolume:
-      CZtDialogModeless::Open(volumeDialog, [this] { return new CDialogCalcVolume(m_dialogHost, window()); });
-      return true;
+    case cmd::kMinMax: OpenDialog(id, [this] { return new CDialogCalcMinMax(m_dialogHost, window()); }); return true;
+    case cmd::kVolume: OpenDialog(id, [this] { return new CDialogCalcVolume(m_dialogHost, window()); }); return true;
     case cmd::kProjectionArea:
-      CZtDialogModeless::Open(projectionAreaDialog,
-                              [this] { return new CDialogCalcProjectionArea(m_dialogHost, window()); });
+      OpenDialog(id, [this] { return new CDialogCalcProjectionArea(m_dialogHost, window()); });
       return true;
-    case cmd::kIsSolid:
-      CZtDialogModeless::Open(isSolidDialog, [this] { return new CDialogIsSolid(m_dialogHost, window()); });
-      return true;
+    case cmd::kIsSolid: OpenDialog(id, [this] { return new CDialogIsSolid(m_dialogHost, window()); }); return true;
     case cmd::kRotationCenter:
-      CZtDialogModeless::Open(rotationCenterDialog,
-                              [this] { return new CDialogRotationCenterSetting(this, window()); });
+      OpenDialog(id, [this] { return new CDialogRotationCenterSetting(this, window()); });
       return true;
     case cmd::kRenderingCenter:
-      CZtDialogModeless::Open(renderingCenterDialog,
-                              [this] { return new CDialogRenderingCenterSetting(this, window()); });
+      OpenDialog(id, [this] { return new CDialogRenderingCenterSetting(this, window()); });
       return true;
     case cmd::kRenderingRate:
-      CZtDialogModeless::Open(renderingRateDialog,
-                              [this] { return new CDialogRenderingRateSetting(this, window()); });
+      OpenDialog(id, [this] { return new CDialogRenderingRateSetting(this, window()); });
       return true;
     case cmd::kViewFormDialog: m_viewFormDialog->setVisible(!m_viewFormDialog->isVisible()); return true;
     case cmd::kRotateSliderDialog:

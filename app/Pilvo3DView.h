@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,19 +19,10 @@
 #include "view/OpenGLUtilView.h"
 
 class CMainFrame;
-class CDialogCalcMinMax;
-class CDialogCalcProjectionArea;
-class CDialogCalcVolume;
-class CDialogExport;
-class CDialogIsSolid;
-class CDialogElementProperty;
-class CDialogMeasure;
 class CDialogPickObjectDecision;
-class CDialogRenderingCenterSetting;
-class CDialogRenderingRateSetting;
 class CDialogRotateSlider;
-class CDialogRotationCenterSetting;
 class CDialogViewForm;
+class CZtDialogModeless;
 class CRenderingObjectModel;
 class CTreeCtrlRenderingObject;
 
@@ -94,17 +86,12 @@ public:
   int32_t subAxisPosition = 3;  // 0 none, 1..4 the corners
   bool moved = false;
 
-  // Modeless dialog slots.
-  CDialogExport* exportDialog = nullptr;
-  CDialogRotationCenterSetting* rotationCenterDialog = nullptr;
-  CDialogRenderingCenterSetting* renderingCenterDialog = nullptr;
-  CDialogRenderingRateSetting* renderingRateDialog = nullptr;
-  CDialogMeasure* measureDialog = nullptr;
-  CDialogElementProperty* elementPropertyDialog = nullptr;
-  CDialogCalcMinMax* minMaxDialog = nullptr;
-  CDialogCalcVolume* volumeDialog = nullptr;
-  CDialogCalcProjectionArea* projectionAreaDialog = nullptr;
-  CDialogIsSolid* isSolidDialog = nullptr;
+  // The open modeless dialog of command id, or null.
+  CZtDialogModeless* DialogOf(int id) const;
+  template <typename Dialog>
+  Dialog* DialogOf(int id) const {
+    return dynamic_cast<Dialog*>(DialogOf(id));
+  }
 
   // What the tool dialogs see of the view: its redraw, its news of picks
   // and of the middle button, the analyses' settings.
@@ -140,6 +127,9 @@ private:
   void ShowContextMenu(const QPoint& globalPosition);
   QPoint DevicePosition(const QPointF& logical) const;
   CPilvo3DManagerPickObject* PickManager() const;
+  // Brings the modeless dialog of command id to the front, or makes one.
+  template <typename Make>
+  void OpenDialog(int id, Make&& make);
 
   CImportPipeline m_pipeline;
   CDialogHost* m_dialogHost = nullptr;  // child object
@@ -147,6 +137,9 @@ private:
   CDialogPickObjectDecision* m_decisionDialog = nullptr;  // child, shown and hidden
   CDialogViewForm* m_viewFormDialog = nullptr;            // child, shown and hidden
   CDialogRotateSlider* m_rotateSliderDialog = nullptr;    // child, shown and hidden
+  // The open modeless dialogs by command id, at most one each; a dialog
+  // clears its entry when it goes.
+  std::map<int, CZtDialogModeless*> m_dialogs;
   std::wstring m_commandLine;
   int m_commandLineStage = 0;  // 0 none, 1 posted, 2 ready (repainted once), 3 done
 };

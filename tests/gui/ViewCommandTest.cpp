@@ -493,7 +493,7 @@ TEST_F(ViewCommandTest, EachSwitchTurnsItsOwnSettingAndItsCheckMarkFollows) {
 TEST_F(ViewCommandTest, ARightClickOnTheModelInTheExportDialogsModeSelectsIt) {
   Start({QStringLiteral("bracket.stl")});
   Action(cmd::kExport)->trigger();
-  ASSERT_NE(View()->exportDialog, nullptr);
+  ASSERT_NE(View()->DialogOf(cmd::kExport), nullptr);
   ASSERT_TRUE(guitest::WaitFor([this] { return Picks()->GetPickMode() == 11; }));
   CRenderingObject* model = ObjectAt(0);
   const QImage before = Grab();

@@ -40,6 +40,8 @@ public:
   void Profile(bool save) override;
   void ProfileAll(bool save);
 
+  // The commands whose row in the command table gives the view an action
+  // or a modeless dialog.
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CCommandState& state) override;
 
@@ -54,6 +56,15 @@ public:
   // F8: fit zoom and centre; without objects a message.
   void ViewAdjust();
   void CloseAll();
+  // One of the six standard views (0 top, bottom, front, back, left, 5 right).
+  void ShowStandardView(int which);
+  // The view state saved in slot 0..9, if any.
+  void ShowViewState(int slot);
+  // Whether a pick may take any point on an element (F9), switched.
+  void TogglePickPointOnElement();
+  bool PicksPointOnElement() const;
+  // 1 flat, 2 smooth shading of the geometric models.
+  void SetShading(int mode);
   // The view image as the 24-bit bottom-up bitmap put on the clipboard.
   QByteArray CaptureBitmap();
   void Capture();
@@ -86,6 +97,9 @@ public:
   int32_t subAxisPosition = 3;  // 0 none, 1..4 the corners
   bool moved = false;
 
+  // Brings the modeless dialog of command id to the front, or makes it from
+  // the command's row; null when the command has no dialog.
+  CZtDialogModeless* OpenDialog(int id);
   // The open modeless dialog of command id, or null.
   CZtDialogModeless* DialogOf(int id) const;
   template <typename Dialog>
@@ -127,9 +141,6 @@ private:
   void ShowContextMenu(const QPoint& globalPosition);
   QPoint DevicePosition(const QPointF& logical) const;
   CPilvo3DManagerPickObject* PickManager() const;
-  // Brings the modeless dialog of command id to the front, or makes one.
-  template <typename Make>
-  void OpenDialog(int id, Make&& make);
 
   CImportPipeline m_pipeline;
   CDialogHost* m_dialogHost = nullptr;  // child object

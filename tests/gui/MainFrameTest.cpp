@@ -23,6 +23,7 @@
 #include <set>
 
 #include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
 #include "app/base/MessageBox.h"
@@ -336,6 +337,25 @@ INSTANTIATE_TEST_SUITE_P(Products, MainFrameProductTest,
                          [](const ::testing::TestParamInfo<ProductCase>& info) {
                            return info.param.stl ? std::string("Stl") : std::string("Nc");
                          });
+
+// ---------------------------------------------------------------------------
+// The command table
+
+TEST(CommandTable, EveryCommandHasOneRowWithAtMostOneHandlerAndAMarkWhereItIsChecked) {
+  std::set<int> ids;
+  for (const CCommand& command : Commands()) {
+    if (command.id == 0) continue;
+    SCOPED_TRACE(command.id);
+    EXPECT_TRUE(ids.insert(command.id).second) << "a second row";
+    EXPECT_EQ(FindCommand(command.id), &command);
+    const int handlers = (command.view.run ? 1 : 0) + (command.dialog ? 1 : 0) + (command.frame.run ? 1 : 0) +
+                         (command.application.run ? 1 : 0);
+    EXPECT_LE(handlers, 1);
+    const bool reportsCheck = command.view.checked || command.frame.checked || command.application.checked;
+    EXPECT_EQ(reportsCheck, command.check != CommandCheck::kNone);
+  }
+  EXPECT_EQ(FindCommand(0), nullptr);
+}
 
 // ---------------------------------------------------------------------------
 // Accelerators

@@ -11,7 +11,7 @@
 #include <clocale>
 
 #include "app/AboutDlg.h"
-#include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/ImportPipeline.h"
 #include "app/MainFrame.h"
 #include "app/base/MessageBox.h"
@@ -115,16 +115,6 @@ void CPilvo3DApp::OnAbout() {
   about.exec();
 }
 
-bool CPilvo3DApp::OnCommand(int id) {
-  switch (id) {
-    case cmd::kHelpContents: OnHelp(); return true;
-    case cmd::kAbout: OnAbout(); return true;
-    default: return false;
-  }
-}
+bool CPilvo3DApp::OnCommand(int id) { return RunCommand(*this, id); }
 
-bool CPilvo3DApp::OnUpdateCommand(int id, CCommandState& state) {
-  if (id != cmd::kHelpContents && id != cmd::kAbout) return false;
-  state.enabled = true;
-  return true;
-}
+bool CPilvo3DApp::OnUpdateCommand(int id, CCommandState& state) { return CommandStateOf(*this, id, state); }

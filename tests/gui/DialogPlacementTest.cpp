@@ -90,7 +90,7 @@ TEST_F(DialogPlacementTest, AMovedDialogReopensWhereTheUserLeftItAlsoAfterAResta
   volume->move(left);
   ASSERT_TRUE(WaitFor([&] { return volume->pos() == left; }));
   QTest::keyClick(volume, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return View()->volumeDialog == nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return View()->DialogOf(cmd::kVolume) == nullptr; }));
 
   volume = Open(cmd::kVolume);
   ASSERT_NE(volume, nullptr);
@@ -135,7 +135,7 @@ TEST_F(DialogPlacementTest, ARememberedPlaceOffTheScreenIsPulledBackOntoIt) {
     EXPECT_EQ(frame.right() == screen.right(), c.right);
     EXPECT_EQ(frame.bottom() == screen.bottom(), c.bottom);
     QTest::keyClick(solid, Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return View()->isSolidDialog == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return View()->DialogOf(cmd::kIsSolid) == nullptr; }));
   }
 }
 

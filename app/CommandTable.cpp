@@ -63,8 +63,9 @@ TCommandHandler<CPilvo3DView> StandardView(int which) {
 
 // The view-state slots 1..9 and 0, on Alt (save) and Ctrl (restore) with the digit.
 const char16_t* SlotText(int slot) {
-  static const char16_t* const texts[] = {u"スロット0", u"スロット1", u"スロット2", u"スロット3", u"スロット4",
-                                          u"スロット5", u"スロット6", u"スロット7", u"スロット8", u"スロット9"};
+  static const char16_t* const texts[] = {u"スロット0", u"スロット1", u"スロット2", u"スロット3",
+                                          u"スロット4", u"スロット5", u"スロット6", u"スロット7",
+                                          u"スロット8", u"スロット9"};
   return texts[slot];
 }
 
@@ -121,6 +122,7 @@ TCommandHandler<CMainFrame> Shows(WidgetOf widgetOf) {
 
 // ---- the table ---------------------------------------------------------------
 
+// clang-format off
 std::vector<CCommand> MakeCommands() {
   return {
       // ファイル
@@ -281,6 +283,7 @@ std::vector<CCommand> MakeCommands() {
        .application = {&CPilvo3DApp::OnAbout}},
   };
 }
+// clang-format on
 
 }  // namespace
 

@@ -109,9 +109,12 @@ const CCommand* FindCommand(int id);
 
 template <typename Target>
 const TCommandHandler<Target>& HandlerOf(const CCommand& command) {
-  if constexpr (std::is_same_v<Target, CPilvo3DView>) return command.view;
-  else if constexpr (std::is_same_v<Target, CMainFrame>) return command.frame;
-  else return command.application;
+  if constexpr (std::is_same_v<Target, CPilvo3DView>)
+    return command.view;
+  else if constexpr (std::is_same_v<Target, CMainFrame>)
+    return command.frame;
+  else
+    return command.application;
 }
 
 // Runs command id when its handler is target's; true when it ran.

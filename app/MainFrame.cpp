@@ -16,8 +16,8 @@
 #include "app/CommandIds.h"
 #include "app/CommandTable.h"
 #include "app/DockablePaneObjectTree.h"
-#include "app/base/ProductInfo.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/ProductInfo.h"
 #include "render/ManagerRenderingObject.h"
 
 namespace {

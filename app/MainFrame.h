@@ -15,9 +15,9 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QUrl>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <map>
 #include <vector>
 

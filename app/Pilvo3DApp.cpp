@@ -7,15 +7,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QUrl>
-
 #include <clocale>
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
 #include "app/ImportPipeline.h"
 #include "app/MainFrame.h"
-#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
+#include "app/base/MessageBox.h"
 #include "app/base/ProductInfo.h"
 #include "app/base/SettingsStore.h"
 #include "nc/ui/RenderingObjectToolPath.h"
@@ -64,7 +63,8 @@ bool CPilvo3DApp::InitInstance(const std::vector<std::wstring>& arguments) {
   InstallQtTranslation();
   // Tests open a store of their own first; the program uses the user's.
   if (!settingsstore::IsOpen()) settingsstore::OpenUserStore(GetProductName());
-  QFont::insertSubstitution(QString::fromWCharArray(kDefaultFontName), ResolveFontFamily(QString::fromWCharArray(kDefaultFontName)));
+  QFont::insertSubstitution(QString::fromWCharArray(kDefaultFontName),
+                            ResolveFontFamily(QString::fromWCharArray(kDefaultFontName)));
 
   m_document = std::make_unique<CPilvo3DDoc>();
   m_frame = std::make_unique<CMainFrame>();
@@ -86,7 +86,8 @@ void CPilvo3DApp::InstallQtTranslation() {
   // "Cancel"), whatever the system's language.
   if (m_qtTranslation) return;
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
   QCoreApplication::installTranslator(translator.get());
   m_qtTranslation = std::move(translator);
 }
@@ -99,7 +100,9 @@ QString CPilvo3DApp::VersionText() {
   return VersionText(PILVO_VERSION_MAJOR, PILVO_VERSION_MINOR, PILVO_VERSION_BUILD, PILVO_VERSION_REVISION);
 }
 
-QString CPilvo3DApp::HelpFilePath() { return QCoreApplication::applicationFilePath() + QStringLiteral(".chm"); }
+QString CPilvo3DApp::HelpFilePath() {
+  return QCoreApplication::applicationFilePath() + QStringLiteral(".chm");
+}
 
 void CPilvo3DApp::OnHelp() {
   const QString path = HelpFilePath();

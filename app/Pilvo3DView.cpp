@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,10 +21,10 @@
 #include "app/DialogRotateSlider.h"
 #include "app/DialogViewForm.h"
 #include "app/MainFrame.h"
-#include "app/base/MessageBox.h"
 #include "app/Pilvo3DApp.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/MessageBox.h"
+#include "app/base/SettingsStore.h"
 #include "app/base/WaitCursor.h"
 #include "app/base/ZtDialogModeless.h"
 #include "nc/ui/ToolModelRenderingObject.h"
@@ -37,6 +36,7 @@
 
 namespace {
 
+// clang-format off
 const wchar_t* const kKeyHelpLines[] = {
     L" F5　　　　 ：回転中心設定\n",   L" F6　　　　 ：描画中心設定\n",   L" F7　　　　 ：描画倍率設定\n",
     L" F8　　　　 ：ビューアジャスト\n", L" F9　　　　 ：要素上任意点ピック\n", L" Alt +(数字)：ビュー状態保存\n",
@@ -45,12 +45,15 @@ const wchar_t* const kKeyHelpLines[] = {
     L" Alt+Y　　  ：正面図\n",          L" Ctrl+Y　　 ：背面図\n",           L" Alt+X　　  ：左面図\n",
     L" Ctrl+X　　 ：右面図\n",
 };
+// clang-format on
 
+// clang-format off
 const wchar_t* const kMouseHelpLines[] = {
     L" 左ボタンドラッグ　：回転\n",           L" 中ボタンドラッグ　：パン\n",
     L" 右ボタンクリック　：コンテキストメニュー\n", L" 右ボタンクリック　：ピック\n",
     L" 左右ボタンドラッグ：パン\n",           L" マウスホイール　　：ズーム\n",
 };
+// clang-format on
 
 const wchar_t kNoObject[] = L"オブジェクトが存在しません。";
 
@@ -89,13 +92,16 @@ private:
 
 }  // namespace
 
-CPilvo3DView::CPilvo3DView(QWidget* parent) : COpenGLUtilView(parent), m_dialogHost(new CViewDialogHost(this)) {
+CPilvo3DView::CPilvo3DView(QWidget* parent)
+    : COpenGLUtilView(parent), m_dialogHost(new CViewDialogHost(this)) {
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   m_decisionDialog = new CDialogPickObjectDecision(this);
   m_viewFormDialog = new CDialogViewForm(this, [this](int id) {
-    if (m_frame) m_frame->TriggerCommand(id);
-    else OnCommand(id);
+    if (m_frame)
+      m_frame->TriggerCommand(id);
+    else
+      OnCommand(id);
   });
   m_rotateSliderDialog = new CDialogRotateSlider(this);
   if (CPilvo3DManagerPickObject* picks = PickManager()) picks->SetHost(this);
@@ -124,15 +130,14 @@ void CPilvo3DView::AttachFrame(CMainFrame* frame) {
   m_frame = frame;
   CImportPipeline::SetProgressOwner(frame);
   connect(frame, &CMainFrame::filesDropped, this, &CPilvo3DView::ImportDroppedFiles);
-  connect(frame, &CMainFrame::recentFileChosen, this, [this](int index) { m_pipeline.ImportRecentFile(index); });
+  connect(frame, &CMainFrame::recentFileChosen, this,
+          [this](int index) { m_pipeline.ImportRecentFile(index); });
   connect(frame, &CMainFrame::viewRedrawRequested, this, qOverload<>(&CPilvo3DView::update));
   m_pipeline.recentFilesChanged = [frame](const QStringList& files) { frame->SetRecentFiles(files); };
   frame->SetRecentFiles(m_pipeline.RecentFiles());
 }
 
-CTreeCtrlRenderingObject* CPilvo3DView::Tree() const {
-  return CTreeCtrlRenderingObject::OfScene();
-}
+CTreeCtrlRenderingObject* CPilvo3DView::Tree() const { return CTreeCtrlRenderingObject::OfScene(); }
 
 CPilvo3DManagerPickObject* CPilvo3DView::PickManager() const {
   return dynamic_cast<CPilvo3DManagerPickObject*>(CManagerPickObject::GetInstance());
@@ -518,7 +523,8 @@ void CPilvo3DView::MiddleButtonDown(int x, int y) {
     const int mode = picks->GetPickMode();
     if (mode == 12 || mode == 13 || (mode >= 41 && mode <= 44))
       QMetaObject::invokeMethod(
-          m_dialogHost, [host = m_dialogHost, mode] { emit host->middleClickOk(mode); }, Qt::QueuedConnection);
+          m_dialogHost, [host = m_dialogHost, mode] { emit host->middleClickOk(mode); },
+          Qt::QueuedConnection);
   }
   StartButtonTracking(trackingModeOfButton[1], x, y);
 }
@@ -528,16 +534,23 @@ void CPilvo3DView::mousePressEvent(QMouseEvent* event) {
   switch (event->button()) {
     case Qt::LeftButton:
       moved = true;
-      if (event->buttons() & Qt::RightButton) MiddleButtonDown(p.x(), p.y());
-      else StartButtonTracking(trackingModeOfButton[0], p.x(), p.y());
+      if (event->buttons() & Qt::RightButton)
+        MiddleButtonDown(p.x(), p.y());
+      else
+        StartButtonTracking(trackingModeOfButton[0], p.x(), p.y());
       break;
-    case Qt::MiddleButton: MiddleButtonDown(p.x(), p.y()); break;
+    case Qt::MiddleButton:
+      MiddleButtonDown(p.x(), p.y());
+      break;
     case Qt::RightButton:
       moved = false;
-      if (event->buttons() & Qt::LeftButton) MiddleButtonDown(p.x(), p.y());
-      else StartButtonTracking(trackingModeOfButton[2], p.x(), p.y());
+      if (event->buttons() & Qt::LeftButton)
+        MiddleButtonDown(p.x(), p.y());
+      else
+        StartButtonTracking(trackingModeOfButton[2], p.x(), p.y());
       break;
-    default: break;
+    default:
+      break;
   }
   event->accept();
 }
@@ -553,8 +566,10 @@ void CPilvo3DView::mouseReleaseEvent(QMouseEvent* event) {
       // A click picks what lies under it.  The scene draws for selection
       // only what the pick mask asks for, so in pick mode 0, or over nothing
       // pickable, there is no hit and the context menu opens instead.
-      if (Pick(p.x(), p.y()) > 0) update();
-      else ShowContextMenu(event->globalPosition().toPoint());
+      if (Pick(p.x(), p.y()) > 0)
+        update();
+      else
+        ShowContextMenu(event->globalPosition().toPoint());
     }
   }
   event->accept();
@@ -611,7 +626,7 @@ void CPilvo3DView::keyPressEvent(QKeyEvent* event) {
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
   struct Pan {
     int key, dx, dy;
-  } static const pans[] = {{Qt::Key_1, -1, 1}, {Qt::Key_2, 0, 1},  {Qt::Key_3, 1, 1},   {Qt::Key_4, -1, 0},
+  } static const pans[] = {{Qt::Key_1, -1, 1}, {Qt::Key_2, 0, 1},   {Qt::Key_3, 1, 1},  {Qt::Key_4, -1, 0},
                            {Qt::Key_6, 1, 0},  {Qt::Key_7, -1, -1}, {Qt::Key_8, 0, -1}, {Qt::Key_9, 1, -1}};
   const int key = event->key();
   if (keypad) {
@@ -622,13 +637,34 @@ void CPilvo3DView::keyPressEvent(QKeyEvent* event) {
       }
   }
   switch (key) {
-    case Qt::Key_PageUp: StepTracking(kTrackZoom, cx, cy, cx - 10, cy - 10); return;
-    case Qt::Key_PageDown: StepTracking(kTrackZoom, cx, cy, cx + 10, cy + 10); return;
-    case Qt::Key_Left: MakeContextCurrent(); RotateAboutCenter(-10, 0, 1, 0); update(); return;
-    case Qt::Key_Right: MakeContextCurrent(); RotateAboutCenter(10, 0, 1, 0); update(); return;
-    case Qt::Key_Up: MakeContextCurrent(); RotateAboutCenter(-10, 1, 0, 0); update(); return;
-    case Qt::Key_Down: MakeContextCurrent(); RotateAboutCenter(10, 1, 0, 0); update(); return;
-    default: COpenGLUtilView::keyPressEvent(event);
+    case Qt::Key_PageUp:
+      StepTracking(kTrackZoom, cx, cy, cx - 10, cy - 10);
+      return;
+    case Qt::Key_PageDown:
+      StepTracking(kTrackZoom, cx, cy, cx + 10, cy + 10);
+      return;
+    case Qt::Key_Left:
+      MakeContextCurrent();
+      RotateAboutCenter(-10, 0, 1, 0);
+      update();
+      return;
+    case Qt::Key_Right:
+      MakeContextCurrent();
+      RotateAboutCenter(10, 0, 1, 0);
+      update();
+      return;
+    case Qt::Key_Up:
+      MakeContextCurrent();
+      RotateAboutCenter(-10, 1, 0, 0);
+      update();
+      return;
+    case Qt::Key_Down:
+      MakeContextCurrent();
+      RotateAboutCenter(10, 1, 0, 0);
+      update();
+      return;
+    default:
+      COpenGLUtilView::keyPressEvent(event);
   }
 }
 
@@ -643,12 +679,15 @@ void CPilvo3DView::ShowContextMenu(const QPoint& globalPosition) {
     QAction* action = menu.addAction(FindCommand(id)->Text());
     action->setData(id);
     CCommandState state;
-    if (!OnUpdateCommand(id, state) && m_frame) state.enabled = m_frame->FindAction(id) && m_frame->FindAction(id)->isEnabled();
+    if (!OnUpdateCommand(id, state) && m_frame)
+      state.enabled = m_frame->FindAction(id) && m_frame->FindAction(id)->isEnabled();
     action->setEnabled(state.enabled);
   }
   if (QAction* chosen = menu.exec(globalPosition)) {
     const int id = chosen->data().toInt();
-    if (m_frame) m_frame->TriggerCommand(id);
-    else OnCommand(id);
+    if (m_frame)
+      m_frame->TriggerCommand(id);
+    else
+      OnCommand(id);
   }
 }

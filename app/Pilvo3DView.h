@@ -7,14 +7,13 @@
 
 #include <QPointer>
 #include <QUrl>
-
 #include <map>
 #include <memory>
 #include <string>
 
 #include "app/CommandTarget.h"
-#include "app/base/DialogHost.h"
 #include "app/ImportPipeline.h"
+#include "app/base/DialogHost.h"
 #include "render/ManagerPickObject.h"
 #include "view/OpenGLUtilView.h"
 
@@ -94,7 +93,7 @@ public:
   int32_t projectionDivisionCount = 1000;
   double projectionGridSize = 0.1;
   int32_t trackingModeOfButton[3] = {kTrackRotate, kTrackPan, kTrackNone};  // left, middle, right
-  int32_t subAxisPosition = 3;  // 0 none, 1..4 the corners
+  int32_t subAxisPosition = 3;                                              // 0 none, 1..4 the corners
   bool moved = false;
 
   // Brings the modeless dialog of command id to the front, or makes it from

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-ipafont-gothic libgl1-mesa-dri locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   admesh libpolyclipping-dev
 )
 

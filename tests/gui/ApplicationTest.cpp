@@ -5,13 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <clocale>
 
 #include "GuiTestSupport.h"
@@ -19,8 +18,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/SettingsStore.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "view/OGLJText.h"
@@ -99,7 +98,8 @@ TEST_F(ApplicationTest, AboutBoxNamesProductAndVersion) {
   Start({QStringLiteral("viewer")});
   CAboutDlg about;
   EXPECT_EQ(about.windowTitle(), QStringLiteral("Pilvo Nc Viewerのﾊﾞｰｼﾞｮﾝ情報"));
-  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("productName"))->text(), QStringLiteral("Pilvo Nc Viewer"));
+  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("productName"))->text(),
+            QStringLiteral("Pilvo Nc Viewer"));
   EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("versionText"))->text(), CPilvo3DApp::VersionText());
 }
 
@@ -118,7 +118,8 @@ TEST_F(ApplicationTest, SettingsSurviveARestartAndIgnoreTheLocale) {
   app.reset();  // writes the settings
   EXPECT_EQ(store.value(QStringLiteral("Pilvo3DView/CalcProjectionTerritoryGridSize")).toString(),
             QStringLiteral("0.250000"));
-  EXPECT_EQ(store.value(QStringLiteral("OpenGLTrackView/RenderingRate_min")).toString(), QStringLiteral("0.500000"));
+  EXPECT_EQ(store.value(QStringLiteral("OpenGLTrackView/RenderingRate_min")).toString(),
+            QStringLiteral("0.500000"));
 
   // Damaged values keep the constructor's defaults; known ones come back.
   store.setValue(QStringLiteral("Pilvo3DView/TrackingMode_MouseButton[1]"), 9);
@@ -149,7 +150,7 @@ TEST_F(ApplicationTest, StoredValuesThatWouldMakeTheViewUnusableGiveWayToTheDefa
   } cases[] = {
       {"OpenGLTrackView/RenderingRate_max", "0.000000"},  // blanks the view
       {"OpenGLTrackView/RenderingRate_min", "-2.000000"},
-      {"OpenGLPickView/PickRegionSize", "0.000000"},       // picks nothing
+      {"OpenGLPickView/PickRegionSize", "0.000000"},  // picks nothing
       {"OpenGLUtilView/TextFieldFontSize[COGLJTextField::TFP_LEFTTOP]", "0.000000"},
       {"OpenGLUtilView/TextFieldFontSize[COGLJTextField::TFP_RIGHTTOP]", "20000.000000"},
       {"RenderingObject-GeometricDefault/FontSize", "20000.000000"},

@@ -26,9 +26,9 @@
 #include "app/CommandTable.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
+#include "app/TreeCtrlRenderingObject.h"
 #include "app/base/MessageBox.h"
 #include "app/base/ProductInfo.h"
-#include "app/TreeCtrlRenderingObject.h"
 #include "nc/ui/RenderingObjectToolPath.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerPickObject.h"
@@ -464,14 +464,31 @@ TEST_F(MainFrameTest, SwitchesShowCheckMarksAndZoomCentreAndShadingAreRadioGroup
       groups[group].insert(action->data().toInt());
     }
   }
-  const std::set<int> switches = {
-      cmd::kViewFileToolbar, cmd::kViewRenderingObjectToolbar, cmd::kViewPickToolbar, cmd::kViewAnalysisToolbar,
-      cmd::kViewStatusBar, cmd::kViewObjectTree, cmd::kViewFormDialog, cmd::kRotateSliderDialog,
-      cmd::kZoomCenterScreen, cmd::kZoomCenterRotation, cmd::kZoomCenterCursor, cmd::kFlatShading,
-      cmd::kSmoothShading, cmd::kMovementRendering, cmd::kAxisRenderPoint, cmd::kAxisRenderLine,
-      cmd::kAxisRenderLabel, cmd::kGeometricModelRenderPoint, cmd::kGeometricModelRenderLine,
-      cmd::kGeometricModelRenderFace, cmd::kGeometricModelRenderLabel, cmd::kToolPathRenderPoint,
-      cmd::kToolPathRenderLine, cmd::kToolPathRenderLabel, cmd::kPickPointOnElement};
+  const std::set<int> switches = {cmd::kViewFileToolbar,
+                                  cmd::kViewRenderingObjectToolbar,
+                                  cmd::kViewPickToolbar,
+                                  cmd::kViewAnalysisToolbar,
+                                  cmd::kViewStatusBar,
+                                  cmd::kViewObjectTree,
+                                  cmd::kViewFormDialog,
+                                  cmd::kRotateSliderDialog,
+                                  cmd::kZoomCenterScreen,
+                                  cmd::kZoomCenterRotation,
+                                  cmd::kZoomCenterCursor,
+                                  cmd::kFlatShading,
+                                  cmd::kSmoothShading,
+                                  cmd::kMovementRendering,
+                                  cmd::kAxisRenderPoint,
+                                  cmd::kAxisRenderLine,
+                                  cmd::kAxisRenderLabel,
+                                  cmd::kGeometricModelRenderPoint,
+                                  cmd::kGeometricModelRenderLine,
+                                  cmd::kGeometricModelRenderFace,
+                                  cmd::kGeometricModelRenderLabel,
+                                  cmd::kToolPathRenderPoint,
+                                  cmd::kToolPathRenderLine,
+                                  cmd::kToolPathRenderLabel,
+                                  cmd::kPickPointOnElement};
   EXPECT_EQ(checkable, switches);
   std::set<std::set<int>> radioGroups;
   for (const auto& [group, ids] : groups) radioGroups.insert(ids);

@@ -15,8 +15,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "geometry/ui/DialogMeasure.h"
 #include "geometry/Measurement.h"
+#include "geometry/ui/DialogMeasure.h"
 #include "render/ManagerPickObject.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QUrl>
-
 #include <cmath>
 
 #include "ProgramTestSupport.h"
@@ -15,9 +14,9 @@
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
-#include "support/TestSupport.h"
 #include "geometry/ui/DialogCalcVolume.h"
 #include "render/ManagerPickObject.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/SettingsStore.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
@@ -419,8 +419,10 @@ TEST_F(ViewCommandTest, OnlyTheCommandsOfFeaturesNotThereYetAreGrey) {
       QMenu* menu = menus.back();
       menus.pop_back();
       for (QAction* action : menu->actions()) {
-        if (QMenu* sub = action->menu()) menus.push_back(sub);
-        else if (!action->isSeparator() && !action->isEnabled()) grey.insert(action->data().toInt());
+        if (QMenu* sub = action->menu())
+          menus.push_back(sub);
+        else if (!action->isSeparator() && !action->isEnabled())
+          grey.insert(action->data().toInt());
       }
     }
   }

@@ -391,8 +391,9 @@ TEST_F(ViewDialogTest, RenderingRateOfTheWholeViewWithoutObjectsOnlySaysSo) {
   EXPECT_EQ(recorder.messages, QStringList{kNoObject});
   EXPECT_EQ(View()->renderingRate, rate);
   EXPECT_EQ(View()->renderingCenter, centre);
-  EXPECT_EQ(Child<QLineEdit>(View()->DialogOf<CDialogRenderingRateSetting>(cmd::kRenderingRate), "rate")->text(),
-            QStringLiteral("1"));
+  EXPECT_EQ(
+      Child<QLineEdit>(View()->DialogOf<CDialogRenderingRateSetting>(cmd::kRenderingRate), "rate")->text(),
+      QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------

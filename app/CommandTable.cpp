@@ -14,6 +14,7 @@
 #include "app/DialogViewForm.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
+#include "app/OptionsCommand.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
@@ -272,8 +273,8 @@ std::vector<CCommand> MakeCommands() {
       {.id = cmd::kToolModel, .menu = M::kAnalysis, .text = u"工具モデル表示(&T)...", .toolBar = B::kAnalysis,
        .toolBarSeparator = true, .ncOnly = true, .icon = commandicons::ToolModel},
 
-      // ツール: the options are not there yet.
-      {.id = cmd::kOptions, .menu = M::kTools, .text = u"オプション(&O)..."},
+      // ツール
+      {.id = cmd::kOptions, .menu = M::kTools, .text = u"オプション(&O)...", .view = {&RunOptionDialog}},
 
       // ヘルプ
       {.id = cmd::kHelpContents, .menu = M::kHelp, .text = u"目次(&C)", .shortcut = Qt::Key_F1,

@@ -1,6 +1,7 @@
 #include "app/DockablePaneObjectTree.h"
 
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -214,8 +215,36 @@ void CDockablePaneObjectTree::OnPropertyCommand(int id) {
   OpenPropertyDialog(id, object);
 }
 
-bool CDockablePaneObjectTree::OpenPropertyDialog(int /*commandId*/, CRenderingObject* /*object*/) {
-  return false;
+bool CDockablePaneObjectTree::OpenPropertyDialog(int commandId, CRenderingObject* object) {
+  static const std::pair<int, int> kDialogOfCommand[] = {
+      {cmd::kTreePointColor, kDialogPointColor},
+      {cmd::kTreePointSize, kDialogPointSize},
+      {cmd::kTreeLineColor, kDialogLineColor},
+      {cmd::kTreeLineWidth, kDialogLineWidth},
+      {cmd::kTreeFaceColor, kDialogGeometricModelColor},
+      {cmd::kTreeFaceAlpha, kDialogFaceAlpha},
+      {cmd::kTreeProperty, kDialogProperty},
+      {cmd::kTreeModelPosition, kDialogModelPosition},
+  };
+  int kind = 0;
+  for (const auto& [command, dialogKind] : kDialogOfCommand)
+    if (command == commandId) kind = dialogKind;
+  CDialogRenderingObject* dialog = MakeRenderingObjectDialog(kind, object, this);
+  if (!dialog) return false;
+  // The scene's display lists live in the view's context, the main window's
+  // OpenGL widget; a change drops them there, and the view draws again.
+  QPointer<CDockablePaneObjectTree> pane(this);
+  dialog->SetViewHooks(
+      [pane] {
+        auto* gl = pane ? pane->window()->findChild<QOpenGLWidget*>() : nullptr;
+        if (gl && gl->isValid()) gl->makeCurrent();
+      },
+      [pane] {
+        if (pane && pane->m_tree) pane->m_tree->NotifySceneChanged();
+      });
+  // With a dialog of this kind open already, the new one goes and the open
+  // one comes to the front.
+  return ShowPropertyDialog(dialog) != nullptr;
 }
 
 CDialogRenderingObject* CDockablePaneObjectTree::ShowPropertyDialog(CDialogRenderingObject* dialog) {

@@ -59,8 +59,8 @@ signals:
 
 protected:
   // Opens the property dialog of commandId for object (whose kind fits the
-  // command).  The dialogs come with the rendering objects' property pages;
-  // until then nothing opens and the result is false.
+  // command), or brings the one open on it to the front.  False for a
+  // command whose dialog does not exist (the tool path dialogs).
   virtual bool OpenPropertyDialog(int commandId, CRenderingObject* object);
 
 private:

@@ -26,10 +26,10 @@ void ProgramTest::TearDown() {
   settingsstore::Store().clear();
 }
 
-void ProgramTest::Start(const QStringList& files) {
+void ProgramTest::Start(const QStringList& files, const QString& product) {
   QStringList arguments{QStringLiteral("viewer")};
   for (const QString& file : files) arguments << QStringLiteral(PILVO_SAMPLES_DIR "/") + file;
-  app = std::make_unique<CPilvo3DApp>(QStringLiteral("Pilvo Nc Viewer"));
+  app = std::make_unique<CPilvo3DApp>(product);
   ASSERT_TRUE(app->InitInstance(arguments));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Frame()));
   app->Frame()->activateWindow();

@@ -35,8 +35,9 @@ protected:
 
   // Starts the program with the samples named in files (file names in the
   // samples folder) and waits until they are imported and the view is
-  // ready.  The frame is the active window afterwards.
-  void Start(const QStringList& files = {});
+  // ready.  The frame is the active window afterwards.  product is the
+  // product name the program is built as.
+  void Start(const QStringList& files = {}, const QString& product = QStringLiteral("Pilvo Nc Viewer"));
 
   CPilvo3DView* View() const;
   CTreeCtrlRenderingObject* Tree() const;

@@ -24,6 +24,7 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
+#include "app/TreeCtrlRenderingObject.h"
 #include "app/base/SettingsStore.h"
 #include "options/DialogOption.h"
 #include "render/ManagerPickObject.h"
@@ -167,33 +168,46 @@ TEST_F(OptionDialogTest, PageTreeOfEachProductWithTheNcItemsOnlyInTheNcProduct) 
 }
 
 TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryDisplayListAndAChangeDropsOnlyItsOwn) {
-  Start({QStringLiteral("assembly.stl")});
+  Start({QStringLiteral("bracket.stl"), QStringLiteral("ring.stl")});
   CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
   manager->geometricModelRenderLine = true;
   manager->axisRenderPoint = true;
+  // The frame statistics change with every frame the view draws while the
+  // dialog is open: they are hidden, so that every text counted is one that
+  // an option may drop.
+  View()->renderTextField[COGLJTextField::TFP_LEFTBOTTOM] = 0;
   Grab();
-  const auto compiles = [this] {
+  // Display lists compiled and texts rasterised by work and the redraw after it.
+  const auto compilesOf = [this](const std::function<void()>& work) {
     const uint64_t before = CRenderingObject::CompileCount() + COGLJText::RasterizeCount();
+    work();
     Grab();
     return CRenderingObject::CompileCount() + COGLJText::RasterizeCount() - before;
   };
-  ASSERT_EQ(compiles(), 0u);
+  ASSERT_EQ(compilesOf([] {}), 0u);
 
-  RunOptions([](CDialogOption&) {});
-  EXPECT_EQ(compiles(), 0u) << "an unchanged OK drops nothing";
+  EXPECT_EQ(compilesOf([this] { RunOptions([](CDialogOption&) {}); }), 0u) << "an unchanged OK drops nothing";
 
   int groups = 0;
   for (int i = 0; i < Tree()->topLevelItemCount(); ++i) groups += Tree()->topLevelItem(i)->childCount();
   ASSERT_GT(groups, 1);
-  RunOptions([](CDialogOption& dialog) { Toggle(dialog, QStringLiteral("形状モデル"), "renderBackFace"); });
+  EXPECT_EQ(compilesOf([this] {
+              RunOptions([](CDialogOption& dialog) {
+                Toggle(dialog, QStringLiteral("形状モデル"), "renderBackFace");
+              });
+            }),
+            static_cast<uint64_t>(groups))
+      << "each group's face list, no line list";
   EXPECT_FALSE(manager->geometricModelRenderBackFace);
-  EXPECT_EQ(compiles(), static_cast<uint64_t>(groups)) << "each group's face list, no line list";
 
-  RunOptions([](CDialogOption& dialog) {
-    Type(dialog, QStringLiteral("軸"), "mainLineWidth", QStringLiteral("2"));
-  });
+  EXPECT_EQ(compilesOf([this] {
+              RunOptions([](CDialogOption& dialog) {
+                Type(dialog, QStringLiteral("軸"), "mainLineWidth", QStringLiteral("2"));
+              });
+            }),
+            1u)
+      << "the main axis's line list";
   EXPECT_EQ(manager->mainAxis->lineWidth, 2.0f);
-  EXPECT_EQ(compiles(), 1u) << "the main axis's line list";
 }
 
 TEST_F(OptionDialogTest, CancelAppliesNothing) {
@@ -221,8 +235,10 @@ TEST_F(OptionDialogTest, ValuesReachTheStoreWhenTheViewClosesAndComeBackAfterARe
     Type(dialog, QStringLiteral("その他"), "pickRegionSize", QStringLiteral("20"));
     Type(dialog, QStringLiteral("その他"), "renderingRateMax", QStringLiteral("5000"));
     Toggle(dialog, QStringLiteral("表示/左上テキスト領域"), "userText");
-    QTest::keyClicks(Field<QPlainTextEdit>(dialog, QStringLiteral("表示/左上テキスト領域"), "text"),
-                     QStringLiteral("図番 A-12"));
+    // Key by key, each carrying its character as a keyboard with an input method sends it.
+    QPlainTextEdit* text = Field<QPlainTextEdit>(dialog, QStringLiteral("表示/左上テキスト領域"), "text");
+    for (const QChar ch : QStringLiteral("図番 A-12"))
+      QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     Type(dialog, QStringLiteral("表示/左上テキスト領域"), "fontSize", QStringLiteral("12"));
     Toggle(dialog, QStringLiteral("軸"), "corner1");
     Type(dialog, QStringLiteral("形状モデル/デフォルト"), "pointSize", QStringLiteral("5"));

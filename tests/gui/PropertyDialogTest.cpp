@@ -27,6 +27,7 @@
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/base/ColorSwatch.h"
+#include "app/base/SettingsStore.h"
 #include "app/base/SliderEdit.h"
 #include "render/DialogRenderingObject.h"
 #include "render/FormviewGeometricModelColor.h"
@@ -84,7 +85,9 @@ protected:
     ChooseFromContextMenu(item, menuText);
     auto* dialog = dynamic_cast<Dialog*>(CTreeCtrlRenderingObject::ObjectOf(item)->FindDialog(kind));
     EXPECT_NE(dialog, nullptr) << menuText.toStdString();
-    if (dialog) EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    if (dialog) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    }
     return dialog;
   }
 

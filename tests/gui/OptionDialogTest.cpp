@@ -13,20 +13,24 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 
 #include "ProgramTestSupport.h"
 #include "app/CommandIds.h"
+#include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/base/SettingsStore.h"
 #include "options/DialogOption.h"
+#include "render/DialogRenderingObject.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/RenderingObjectAxis.h"
@@ -336,6 +340,57 @@ TEST_F(OptionDialogTest, RefusedFieldsSkipTheirPageAndTheOthersStillApply) {
   EXPECT_TRUE(view->antialias);
   // The view is still usable: it draws.
   EXPECT_FALSE(Grab().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the options dialog and the face colour dialog with draft
+// bands applied to a model, in both products: each page has room for all of
+// its controls, and the windows are saved as pictures ($PILVO_SCREENSHOT_DIR).
+TEST_F(OptionDialogTest, EveryPageHasRoomForItsControlsInBothProducts) {
+  for (const QString& product : {kStl, kNc}) {
+    SCOPED_TRACE(product.toStdString());
+    const QString tag = product == kStl ? QStringLiteral("stl") : QStringLiteral("nc");
+    Start({QStringLiteral("bracket.stl")}, product);
+    RunOptions(
+        [&](CDialogOption& dialog) {
+          QTreeWidgetItemIterator it(dialog.Tree());
+          int index = 0;
+          for (; *it; ++it, ++index) {
+            dialog.Tree()->setCurrentItem(*it);
+            QApplication::processEvents();
+            CFormview* page = dialog.CurrentPage();
+            ASSERT_NE(page, nullptr);
+            const QSize needed = page->minimumSizeHint();
+            EXPECT_LE(needed.width(), page->width()) << (*it)->text(0).toStdString();
+            EXPECT_LE(needed.height(), page->height()) << (*it)->text(0).toStdString();
+            Shot(dialog.grab().toImage(),
+                 QStringLiteral("options-%1-%2").arg(tag).arg(index, 2, 10, QLatin1Char('0')));
+          }
+        },
+        "cancel");
+
+    // The face colour dialog of the model's group, draft bands applied.
+    CTreeCtrlRenderingObject* tree = Tree();
+    tree->SelectOnly(tree->topLevelItem(0)->child(0));
+    app->Frame()->ObjectTreePane()->OnCommand(cmd::kTreeFaceColor);
+    auto* dialog = dynamic_cast<CDialogRenderingObjectGeometricModelColor*>(
+        ObjectAt(0, 0)->FindDialog(kDialogGeometricModelColor));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->Mode()->setCurrentIndex(CRenderingObjectGeometricModel::kDraftBands);
+    ASSERT_TRUE(dialog->OnApply());
+    QApplication::processEvents();
+    CFormview* page = dialog->Page(CRenderingObjectGeometricModel::kDraftBands);
+    EXPECT_LE(page->minimumSizeHint().height(), page->height());
+    Shot(dialog->grab().toImage(), QStringLiteral("face-colour-%1-dialog").arg(tag));
+    Shot(Grab(), QStringLiteral("face-colour-%1-view").arg(tag));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      Shot(screen->grabWindow(0).toImage(), QStringLiteral("face-colour-%1-screen").arg(tag));
+    app.reset();
+  }
 }
 
 }  // namespace

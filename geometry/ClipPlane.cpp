@@ -19,11 +19,12 @@ CUserClipPlaneValues UserClipPlaneValuesOf(const CZtClipPlane& plane) {
       v.invertVisible = plane[i] > 0.0;
       break;
     }
-  // The stored values are floats times +-1, so each comes back exactly.
+  // The stored values are floats times +-1, so each comes back exactly;
+  // adding +0 turns a -0 into the 0 the user typed.
   const double s = v.invertVisible ? 1.0 : -1.0;
-  v.a = static_cast<float>(s * plane[0]);
-  v.b = static_cast<float>(s * plane[1]);
-  v.c = static_cast<float>(s * plane[2]);
-  v.d = static_cast<float>(-s * plane[3]);
+  v.a = static_cast<float>(s * plane[0]) + 0.0f;
+  v.b = static_cast<float>(s * plane[1]) + 0.0f;
+  v.c = static_cast<float>(s * plane[2]) + 0.0f;
+  v.d = static_cast<float>(-s * plane[3]) + 0.0f;
   return v;
 }

@@ -70,6 +70,8 @@ TEST(ClipPlane, APageReadBackFromItsStoredPlaneStoresTheSamePlane) {
     const bool same = shown.a == t.a && shown.b == t.b && shown.c == t.c && shown.d == t.d &&
                       shown.invertVisible == t.invertVisible;
     EXPECT_EQ(same, c.shownAsTyped);
+    for (float v : {shown.a, shown.b, shown.c, shown.d})
+      EXPECT_FALSE(v == 0 && std::signbit(v)) << "no -0 shown";
   }
 }
 

@@ -99,6 +99,13 @@ protected:
     Picks()->AddPickObject(pick);
   }
 
+  // A click on the box of a check box, where a user clicks (the middle of
+  // a wide check box is outside what it takes as a click).
+  static void Click(QCheckBox* box) {
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  }
+
   static void Type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
@@ -130,10 +137,10 @@ TEST_F(SectionEditTest, APickedPlaneCutsTheDrawingOnlyWhileTheDialogIsOpen) {
   QImage frame = Grab();
   EXPECT_FALSE(Shows(frame, right));
   EXPECT_TRUE(Shows(frame, left));
-  EXPECT_NEAR(View()->clipping.clipPlanes[0][3], 10.0, 0.05) << "-x + 10 >= 0";
+  EXPECT_NEAR(View()->clipping.clipPlanes[0][3], 10.0, 0.2) << "-x + 10 >= 0, x picked within a pixel";
 
   // "可視領域反転" keeps the other side.
-  QTest::mouseClick(Child<QCheckBox>(dialog, "invertVisible"), Qt::LeftButton);
+  Click(Child<QCheckBox>(dialog, "invertVisible"));
   frame = Grab();
   EXPECT_TRUE(Shows(frame, right));
   EXPECT_FALSE(Shows(frame, left));
@@ -186,7 +193,7 @@ TEST_F(SectionEditTest, TwoUserPlanesCutTogetherAndStepWithTheArrows) {
   Type(Child(page2, "a"), QStringLiteral("1"));
   Type(Child(page2, "d"), QStringLiteral("10"));
   EXPECT_TRUE(Shows(Grab(), {30, -10, kTop})) << "not enabled yet";
-  QTest::mouseClick(Child<QCheckBox>(page2, "enabled"), Qt::LeftButton);
+  Click(Child<QCheckBox>(page2, "enabled"));
   QImage frame = Grab();
   EXPECT_FALSE(Shows(frame, {30, -10, kTop}));
   EXPECT_TRUE(Shows(frame, {-30, -10, kTop}));
@@ -195,8 +202,8 @@ TEST_F(SectionEditTest, TwoUserPlanesCutTogetherAndStepWithTheArrows) {
   dialog->Tabs()->setCurrentIndex(2);
   QWidget* page3 = dialog->Page(3);
   Type(Child(page3, "b"), QStringLiteral("1"));
-  QTest::mouseClick(Child<QCheckBox>(page3, "invertVisible"), Qt::LeftButton);
-  QTest::mouseClick(Child<QCheckBox>(page3, "enabled"), Qt::LeftButton);
+  Click(Child<QCheckBox>(page3, "invertVisible"));
+  Click(Child<QCheckBox>(page3, "enabled"));
   frame = Grab();
   EXPECT_FALSE(Shows(frame, {30, -10, kTop}));
   EXPECT_FALSE(Shows(frame, {-30, -10, kTop}));
@@ -217,7 +224,7 @@ TEST_F(SectionEditTest, TwoUserPlanesCutTogetherAndStepWithTheArrows) {
   EXPECT_EQ(View()->clipping.clipPlanes[2][3], 9.0);
 
   // Unchecking "有効" gives the part back; closing the dialog gives all back.
-  QTest::mouseClick(Child<QCheckBox>(page2, "enabled"), Qt::LeftButton);
+  Click(Child<QCheckBox>(page2, "enabled"));
   EXPECT_TRUE(Shows(Grab(), {30, 10, kTop}));
   dialog->close();
   ASSERT_TRUE(WaitFor([&] { return View()->DialogOf(cmd::kCrossSectionEquation) == nullptr; }));
@@ -247,8 +254,8 @@ TEST_F(SectionEditTest, PagesOpenedAgainShowTheirPlanesAndApplyingThemUnchangedS
     dialog->Tabs()->setCurrentIndex(c.plane - 1);
     QWidget* page = dialog->Page(c.plane);
     for (int i = 0; i < 4; ++i) Type(Child(page, names[i]), QString::fromLatin1(c.typed[i]));
-    if (c.invert) QTest::mouseClick(Child<QCheckBox>(page, "invertVisible"), Qt::LeftButton);
-    if (c.enabled) QTest::mouseClick(Child<QCheckBox>(page, "enabled"), Qt::LeftButton);
+    if (c.invert) Click(Child<QCheckBox>(page, "invertVisible"));
+    if (c.enabled) Click(Child<QCheckBox>(page, "enabled"));
   }
   const COpenGLClipPlanes stored = View()->clipping;
   dialog->close();

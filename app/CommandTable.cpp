@@ -6,11 +6,13 @@
 #include <unordered_map>
 
 #include "app/CommandIds.h"
+#include "app/DialogCrossSection.h"
 #include "app/DialogExport.h"
 #include "app/DialogRenderingCenterSetting.h"
 #include "app/DialogRenderingRateSetting.h"
 #include "app/DialogRotateSlider.h"
 #include "app/DialogRotationCenterSetting.h"
+#include "app/DialogUserDefinedPlaneClipping.h"
 #include "app/DialogViewForm.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
@@ -18,12 +20,16 @@
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "geometry/ui/DialogAverageVertexNormal.h"
 #include "geometry/ui/DialogCalcMinMax.h"
 #include "geometry/ui/DialogCalcProjectionArea.h"
 #include "geometry/ui/DialogCalcVolume.h"
 #include "geometry/ui/DialogElementProperty.h"
+#include "geometry/ui/DialogEnlarge.h"
 #include "geometry/ui/DialogIsSolid.h"
 #include "geometry/ui/DialogMeasure.h"
+#include "geometry/ui/DialogRotate.h"
+#include "geometry/ui/DialogTranslate.h"
 #include "render/ManagerRenderingObject.h"
 
 namespace {
@@ -242,12 +248,14 @@ std::vector<CCommand> MakeCommands() {
        .check = kCheck, .toolBar = B::kPick, .icon = commandicons::PickPoint,
        .view = {&CPilvo3DView::TogglePickPointOnElement, &CPilvo3DView::PicksPointOnElement}},
 
-      // 変形: not there yet.
-      {.id = cmd::kTranslate, .menu = M::kTransform, .text = u"平行移動(T)..."},
-      {.id = cmd::kRotate, .menu = M::kTransform, .text = u"回転移動(&R)..."},
-      {.id = cmd::kEnlarge, .menu = M::kTransform, .text = u"拡大縮小(&E)..."},
+      // 変形
+      {.id = cmd::kTranslate, .menu = M::kTransform, .text = u"平行移動(T)...",
+       .dialog = ToolDialog<CDialogTranslate>},
+      {.id = cmd::kRotate, .menu = M::kTransform, .text = u"回転移動(&R)...", .dialog = ToolDialog<CDialogRotate>},
+      {.id = cmd::kEnlarge, .menu = M::kTransform, .text = u"拡大縮小(&E)...", .dialog = ToolDialog<CDialogEnlarge>},
       Separator(M::kTransform),
-      {.id = cmd::kAverageVertexNormal, .menu = M::kTransform, .text = u"頂点法線平均化(&N)..."},
+      {.id = cmd::kAverageVertexNormal, .menu = M::kTransform, .text = u"頂点法線平均化(&N)...",
+       .dialog = ToolDialog<CDialogAverageVertexNormal>},
 
       // 解析
       {.id = cmd::kMeasure, .menu = M::kAnalysis, .text = u"測定(&M)...", .toolBar = B::kAnalysis,
@@ -264,11 +272,13 @@ std::vector<CCommand> MakeCommands() {
       {.id = cmd::kIsSolid, .menu = M::kAnalysis, .text = u"ソリッド判定(&J)...",
        .dialog = ToolDialog<CDialogIsSolid>},
       Separator(M::kAnalysis),
-      // The cross sections and the tool model are not there yet.
+      // The tool model is not there yet.
       {.id = cmd::kCrossSectionPick, .menu = M::kAnalysis, .text = u"断面表示(ピック)(&S)...",
-       .toolBar = B::kAnalysis, .toolBarSeparator = true, .icon = commandicons::SectionPick},
+       .toolBar = B::kAnalysis, .toolBarSeparator = true, .icon = commandicons::SectionPick,
+       .dialog = ToolDialog<CDialogCrossSection>},
       {.id = cmd::kCrossSectionEquation, .menu = M::kAnalysis, .text = u"断面表示(方程式)&E)...",
-       .toolBar = B::kAnalysis, .icon = commandicons::SectionEquation},
+       .toolBar = B::kAnalysis, .icon = commandicons::SectionEquation,
+       .dialog = ToolDialog<CDialogUserDefinedPlaneClipping>},
       Separator(M::kAnalysis, true),
       {.id = cmd::kToolModel, .menu = M::kAnalysis, .text = u"工具モデル表示(&T)...", .toolBar = B::kAnalysis,
        .toolBarSeparator = true, .ncOnly = true, .icon = commandicons::ToolModel},

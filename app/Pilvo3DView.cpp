@@ -85,8 +85,28 @@ public:
     settings.gridSize = m_view->projectionGridSize;
     return settings;
   }
+  bool MakeDrawingCurrent() override { return m_view->MakeDrawingCurrent(); }
+  void SetClippingActive(ClipGroup group, bool active) override {
+    (group == ClipGroup::kCrossSection ? m_view->clipping.crossSectionActive
+                                       : m_view->clipping.userClippingActive) = active;
+  }
+  void SetClipPlane(int index, bool set, const CZtClipPlane& plane) override {
+    if (!ValidPlane(index)) return;
+    m_view->clipping.clipPlaneSet[index] = set;
+    m_view->clipping.clipPlanes[index] = plane;
+  }
+  void SetClipPlaneSet(int index, bool set) override {
+    if (ValidPlane(index)) m_view->clipping.clipPlaneSet[index] = set;
+  }
+  bool GetClipPlane(int index, CZtClipPlane& plane) const override {
+    if (!ValidPlane(index)) return false;
+    plane = m_view->clipping.clipPlanes[index];
+    return m_view->clipping.clipPlaneSet[index];
+  }
 
 private:
+  static bool ValidPlane(int index) { return index >= 0 && index < COpenGLClipPlanes::kPlaneCount; }
+
   CPilvo3DView* m_view;
 };
 
@@ -201,8 +221,9 @@ void CPilvo3DView::DrawScene(int mode) {
   manager->mainAxis->Render(mode, false);
   // The tool model is drawn only while its dialog is open; it arrives with
   // the tool model dialog.
+  clipping.Enable();
   if (CTreeCtrlRenderingObject* tree = Tree()) tree->DrawAll(mode);
-  for (int plane = 0; plane < 6; ++plane) glDisable(GL_CLIP_PLANE0 + plane);
+  COpenGLClipPlanes::DisableAll();
 }
 
 void CPilvo3DView::RenderScene() {

@@ -15,6 +15,7 @@
 #include "app/ImportPipeline.h"
 #include "app/base/DialogHost.h"
 #include "render/ManagerPickObject.h"
+#include "view/OpenGLClipPlanes.h"
 #include "view/OpenGLUtilView.h"
 
 class CMainFrame;
@@ -95,6 +96,8 @@ public:
   int32_t trackingModeOfButton[3] = {kTrackRotate, kTrackPan, kTrackNone};  // left, middle, right
   int32_t subAxisPosition = 3;                                              // 0 none, 1..4 the corners
   bool moved = false;
+  // The cross sections' planes, applied to the tree's objects only.
+  COpenGLClipPlanes clipping;
 
   // Brings the modeless dialog of command id to the front, or makes it from
   // the command's row; null when the command has no dialog.
@@ -109,6 +112,8 @@ public:
   // What the tool dialogs see of the view: its redraw, its news of picks
   // and of the middle button, the analyses' settings.
   CDialogHost* DialogHost() const { return m_dialogHost; }
+  // The view's OpenGL context made current; false before it exists.
+  bool MakeDrawingCurrent() { return MakeContextCurrent(); }
 
 protected:
   void RenderScene() override;

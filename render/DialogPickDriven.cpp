@@ -13,12 +13,14 @@ CDialogPickDriven::CDialogPickDriven(CDialogHost* host, QWidget* parent, int pic
 }
 
 CDialogPickDriven::~CDialogPickDriven() {
-  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(0);
+  CManagerPickObject* picks = CManagerPickObject::GetInstance();
+  if (picks && m_pickMode != kNoPickMode) picks->SetPickMode(0);
   Redraw();
 }
 
 void CDialogPickDriven::ApplyPickMode() {
-  if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) picks->SetPickMode(PickMode());
+  CManagerPickObject* picks = CManagerPickObject::GetInstance();
+  if (picks && PickMode() != kNoPickMode) picks->SetPickMode(PickMode());
   Redraw();
 }
 

@@ -6,7 +6,8 @@
 // wants changes (ApplyPickMode), and sets mode 0 when it goes.  Its
 // "ピックリセット" drops the picks; a middle click in the view while picks
 // exist in its mode is its OK (OnMiddleClickOk).  Every change redraws the
-// view through the dialog host.
+// view through the dialog host.  A dialog made with kNoPickMode picks
+// nothing and leaves the pick mode of the others alone.
 #pragma once
 
 #include <QPointer>
@@ -21,6 +22,8 @@ class CDialogPickDriven : public CZtDialogModeless {
   Q_OBJECT
 
 public:
+  static constexpr int kNoPickMode = -1;
+
   ~CDialogPickDriven() override;
 
   // The pick mode the dialog wants now (0: none).
@@ -31,7 +34,7 @@ public:
 protected:
   CDialogPickDriven(CDialogHost* host, QWidget* parent, int pickMode);
 
-  // Sets the pick mode the dialog wants and redraws.
+  // Sets the pick mode the dialog wants (unless kNoPickMode) and redraws.
   void ApplyPickMode();
   // A middle click in the view while picks exist in PickMode().
   virtual void OnMiddleClickOk() {}

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/ZtMatrix4.h"
+#include "geometry/ZtModelEdit.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/RenderingObjectGeometricModel.h"
 
@@ -41,57 +41,29 @@ bool CRenderingObjectModel::GetExtents(TZtVector3<float>& min, TZtVector3<float>
   return true;
 }
 
-void CRenderingObjectModel::AfterEdit() {
+bool CRenderingObjectModel::AfterEdit(ModelEditResult result) {
+  if (result != ModelEditResult::kChanged) return result == ModelEditResult::kUnchanged;
   for (CRenderingObjectGeometricModel* child : children) child->ClearExtents();
   if (CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance())
     manager->InvalidateGeometricModelDisplayLists(kListAll);
+  return true;
 }
 
 bool CRenderingObjectModel::Translate(const TZtVector3<float>& offset) {
-  if (offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f) return true;
-  double m[16];
-  MakeIdentityMatrix(m);
-  m[3] = offset.x;
-  m[7] = offset.y;
-  m[11] = offset.z;
-  if (!model || !TransformPoints(model->vertices, m)) return false;
-  AfterEdit();
-  return true;
+  return AfterEdit(TranslateModel(model, offset));
 }
 
 bool CRenderingObjectModel::Rotate(const TZtVector3<float>& axisStart, const TZtVector3<float>& axisEnd,
                                    float angleDegrees) {
-  if (axisStart == axisEnd) return false;
-  if (angleDegrees == 0.0f) return true;
-  if (!model) return false;
-  const TZtVector3<double> axis = ToDouble(axisEnd) - ToDouble(axisStart);
-  double rotation[16];
-  if (!MakeRotationMatrix(axis, angleDegrees * M_PI / 180.0, rotation)) return false;
-  if (!TransformPoints(model->facetNormals, rotation) || !TransformPoints(model->vertexNormals, rotation))
-    return false;
-  double toOrigin[16], back[16], partial[16], full[16];
-  MakeIdentityMatrix(toOrigin);
-  toOrigin[3] = -axisStart.x;
-  toOrigin[7] = -axisStart.y;
-  toOrigin[11] = -axisStart.z;
-  MakeIdentityMatrix(back);
-  back[3] = axisStart.x;
-  back[7] = axisStart.y;
-  back[11] = axisStart.z;
-  if (!MultiplyMatrix4(rotation, toOrigin, partial) || !MultiplyMatrix4(back, partial, full) ||
-      !TransformPoints(model->vertices, full))
-    return false;
-  AfterEdit();
-  return true;
+  return AfterEdit(RotateModel(model, axisStart, axisEnd, angleDegrees));
 }
 
-bool CRenderingObjectModel::Scale(float factor) {
-  if (!(factor > 0.0f)) return false;
-  if (factor == 1.0f) return true;
-  double m[16];
-  MakeIdentityMatrix(m);
-  m[0] = m[5] = m[10] = factor;
-  if (!model || !TransformPoints(model->vertices, m)) return false;
-  AfterEdit();
+bool CRenderingObjectModel::Scale(float factor) { return AfterEdit(ScaleModel(model, factor)); }
+
+bool CRenderingObjectModel::AverageNormals(float maxAngleDegrees) {
+  if (!AverageVertexNormals(model, maxAngleDegrees)) return false;
+  // Only the shading changes: the faces are compiled again.
+  if (CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance())
+    manager->InvalidateGeometricModelDisplayLists(kListFace);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "geometry/ZtModel.h"
+#include "geometry/ZtModelEdit.h"
 #include "render/RenderingObject.h"
 
 class CRenderingObjectGeometricModel;
@@ -24,14 +25,18 @@ public:
   // The union of the children's extents; true even without children.
   bool GetExtents(TZtVector3<float>& min, TZtVector3<float>& max) override;
 
-  // Model edits.  Each drops every geometric model's display lists.
+  // Model edits (geometry/ZtModelEdit.h): true on success.  One that
+  // changed the model clears the children's cached extents and drops every
+  // geometric model's display lists, so the view's context must be current.
   bool Translate(const TZtVector3<float>& offset);
   bool Rotate(const TZtVector3<float>& axisStart, const TZtVector3<float>& axisEnd, float angleDegrees);
   bool Scale(float factor);
+  // AverageVertexNormals on the model; success drops the face lists.
+  bool AverageNormals(float maxAngleDegrees);
 
   CZtModel* model;                                     // owned
   std::set<CRenderingObjectGeometricModel*> children;  // owned by the object tree
 
 private:
-  void AfterEdit();
+  bool AfterEdit(ModelEditResult result);
 };

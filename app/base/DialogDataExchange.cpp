@@ -23,15 +23,17 @@ bool Refuse(QLineEdit* edit, const QString& message) {
 
 }  // namespace
 
-bool ReadFloat(QLineEdit* edit, float& value) {
+bool ParseFloat(const QLineEdit* edit, float& value) {
   bool ok = false;
   // QString::toDouble ignores the locale and surrounding white space.
   const double parsed = edit->text().toDouble(&ok);
   const auto single = static_cast<float>(parsed);
-  if (!ok || !std::isfinite(single)) return Refuse(edit, kNotANumber);
+  if (!ok || !std::isfinite(single)) return false;
   value = single;
   return true;
 }
+
+bool ReadFloat(QLineEdit* edit, float& value) { return ParseFloat(edit, value) || Refuse(edit, kNotANumber); }
 
 bool ReadFloatInRange(QLineEdit* edit, float min, float max, float& value) {
   float read = 0.0f;

@@ -16,6 +16,11 @@ namespace dialogdata {
 // "数値を入力してください。" for an empty, malformed or non-finite text.
 bool ReadFloat(QLineEdit* edit, float& value);
 
+// The same reading without a message, for updates that follow each
+// keystroke (a half-typed "-" is no error yet): false, value unchanged, for
+// what ReadFloat refuses.
+bool ParseFloat(const QLineEdit* edit, float& value);
+
 // As ReadFloat; a number outside [min, max] (compared in single precision)
 // shows "<min> から <max> までの数値を入力してください。".
 bool ReadFloatInRange(QLineEdit* edit, float min, float max, float& value);

@@ -33,6 +33,11 @@ public:
   // The result exactly as computed (lines joined by "\r\n").
   const std::wstring& ResultText() const { return m_text; }
 
+  // The model of the one pick, when exactly one pick is held and it belongs
+  // to a model object; the picks are then reset.  Otherwise the message
+  // "モデルをピックしてください。" and null.
+  static CRenderingObjectModel* TakePickedModel();
+
 protected:
   // multiLine: a text box in "ＭＳ ゴシック" 9 pt with a white background
   // (else a one-line result).
@@ -46,11 +51,6 @@ protected:
   void Describe(const std::vector<const CRenderingObject*>& objects);
   // Makes the multi-line result box at least wide enough for line.
   void FitResultWidth(const QString& line);
-
-  // The model of the one pick, when exactly one pick is held and it belongs
-  // to a model object; the picks are then reset.  Otherwise the message
-  // "モデルをピックしてください。" and null.
-  static CRenderingObjectModel* TakePickedModel();
 
 private:
   QPlainTextEdit* m_result;

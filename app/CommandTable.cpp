@@ -23,6 +23,7 @@
 #include "geometry/ui/DialogElementProperty.h"
 #include "geometry/ui/DialogIsSolid.h"
 #include "geometry/ui/DialogMeasure.h"
+#include "nc/ui/DialogToolModel.h"
 #include "render/ManagerRenderingObject.h"
 
 namespace {
@@ -108,6 +109,12 @@ CZtDialogModeless* ViewDialog(CPilvo3DView& view) {
 template <typename Dialog>
 CZtDialogModeless* ToolDialog(CPilvo3DView& view) {
   return new Dialog(view.DialogHost(), view.window());
+}
+
+// The tool model: the tool library first, the dialog only when it built a
+// tool.
+CZtDialogModeless* ToolModelDialog(CPilvo3DView& view) {
+  return CDialogToolModel::OpenAfterLibrary(view.DialogHost(), view.window());
 }
 
 // A bar or pane of the frame, checked while it shows.
@@ -270,7 +277,8 @@ std::vector<CCommand> MakeCommands() {
        .toolBar = B::kAnalysis, .icon = commandicons::SectionEquation},
       Separator(M::kAnalysis, true),
       {.id = cmd::kToolModel, .menu = M::kAnalysis, .text = u"工具モデル表示(&T)...", .toolBar = B::kAnalysis,
-       .toolBarSeparator = true, .ncOnly = true, .icon = commandicons::ToolModel},
+       .toolBarSeparator = true, .ncOnly = true, .icon = commandicons::ToolModel,
+       .dialog = ToolModelDialog},
 
       // ツール: the options are not there yet.
       {.id = cmd::kOptions, .menu = M::kTools, .text = u"オプション(&O)..."},

@@ -6,8 +6,7 @@
 // command is run by the target whose handler the row fills: the view (an
 // action, or a modeless dialog that the view opens and keeps once), the frame
 // or the application.  A row without a handler is shown disabled: the
-// features that are not there yet (transforms, cross sections, the tool
-// model, options).
+// features that are not there yet (transforms, cross sections, options).
 //
 // A new command is a row here and its id in CommandIds.h.  A new modeless
 // dialog is a row whose dialog field makes it, for instance

@@ -85,6 +85,10 @@ public:
     settings.gridSize = m_view->projectionGridSize;
     return settings;
   }
+  bool LoadPartModel(const std::wstring& path, std::unique_ptr<CZtModel>& model) override {
+    return m_view->Pipeline().LoadPartModel(path, model);
+  }
+  std::wstring ModelFilterText() const override { return m_view->Pipeline().ModelFilterText(); }
 
 private:
   CPilvo3DView* m_view;
@@ -199,8 +203,8 @@ void CPilvo3DView::DrawScene(int mode) {
   if (!manager) return;
   glLoadName(0);
   manager->mainAxis->Render(mode, false);
-  // The tool model is drawn only while its dialog is open; it arrives with
-  // the tool model dialog.
+  // The tool model is drawn only while its dialog is open.
+  if (manager->toolModel && DialogOf(cmd::kToolModel)) manager->toolModel->Render(mode);
   if (CTreeCtrlRenderingObject* tree = Tree()) tree->DrawAll(mode);
   for (int plane = 0; plane < 6; ++plane) glDisable(GL_CLIP_PLANE0 + plane);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
+#include <string>
 
 #include "geometry/ProjectionArea.h"
 
@@ -17,6 +19,16 @@ public:
   virtual void Redraw() = 0;
   // How the projection area is rasterised (the view's settings).
   virtual CProjectionAreaSettings ProjectionAreaSettings() const = 0;
+  // Reads the model file of a tool part through the import plug-ins, with
+  // the progress window.  An empty path gives true and no model; false when
+  // the file is not read (a failure has shown its message).
+  virtual bool LoadPartModel(const std::wstring& /*path*/, std::unique_ptr<CZtModel>& model) {
+    model.reset();
+    return false;
+  }
+  // The import file dialog's filter text ("text|pattern|...|") without the
+  // NC programs' entries.
+  virtual std::wstring ModelFilterText() const { return {}; }
 
 signals:
   // A pick changed in a mode whose consumer is a dialog (measurement,

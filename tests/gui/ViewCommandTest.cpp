@@ -428,8 +428,7 @@ TEST_F(ViewCommandTest, OnlyTheCommandsOfFeaturesNotThereYetAreGrey) {
   }
   EXPECT_EQ(grey, (std::set<int>{cmd::kRecentFileFirst,  // the empty list's placeholder
                                  cmd::kTranslate, cmd::kRotate, cmd::kEnlarge, cmd::kAverageVertexNormal,
-                                 cmd::kCrossSectionPick, cmd::kCrossSectionEquation, cmd::kToolModel,
-                                 cmd::kOptions}));
+                                 cmd::kCrossSectionPick, cmd::kCrossSectionEquation, cmd::kOptions}));
 }
 
 TEST_F(ViewCommandTest, EachSwitchTurnsItsOwnSettingAndItsCheckMarkFollows) {

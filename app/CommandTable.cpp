@@ -30,6 +30,7 @@
 #include "geometry/ui/DialogMeasure.h"
 #include "geometry/ui/DialogRotate.h"
 #include "geometry/ui/DialogTranslate.h"
+#include "nc/ui/DialogToolModel.h"
 #include "render/ManagerRenderingObject.h"
 
 namespace {
@@ -115,6 +116,12 @@ CZtDialogModeless* ViewDialog(CPilvo3DView& view) {
 template <typename Dialog>
 CZtDialogModeless* ToolDialog(CPilvo3DView& view) {
   return new Dialog(view.DialogHost(), view.window());
+}
+
+// The tool model: the tool library first, the dialog only when it built a
+// tool.
+CZtDialogModeless* ToolModelDialog(CPilvo3DView& view) {
+  return CDialogToolModel::OpenAfterLibrary(view.DialogHost(), view.window());
 }
 
 // A bar or pane of the frame, checked while it shows.
@@ -272,7 +279,6 @@ std::vector<CCommand> MakeCommands() {
       {.id = cmd::kIsSolid, .menu = M::kAnalysis, .text = u"ソリッド判定(&J)...",
        .dialog = ToolDialog<CDialogIsSolid>},
       Separator(M::kAnalysis),
-      // The tool model is not there yet.
       {.id = cmd::kCrossSectionPick, .menu = M::kAnalysis, .text = u"断面表示(ピック)(&S)...",
        .toolBar = B::kAnalysis, .toolBarSeparator = true, .icon = commandicons::SectionPick,
        .dialog = ToolDialog<CDialogCrossSection>},
@@ -281,7 +287,8 @@ std::vector<CCommand> MakeCommands() {
        .dialog = ToolDialog<CDialogUserDefinedPlaneClipping>},
       Separator(M::kAnalysis, true),
       {.id = cmd::kToolModel, .menu = M::kAnalysis, .text = u"工具モデル表示(&T)...", .toolBar = B::kAnalysis,
-       .toolBarSeparator = true, .ncOnly = true, .icon = commandicons::ToolModel},
+       .toolBarSeparator = true, .ncOnly = true, .icon = commandicons::ToolModel,
+       .dialog = ToolModelDialog},
 
       // ツール
       {.id = cmd::kOptions, .menu = M::kTools, .text = u"オプション(&O)...", .view = {&RunOptionDialog}},

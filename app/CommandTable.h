@@ -5,8 +5,8 @@
 // The main frame builds its menus, toolbars and shortcuts from the rows.  A
 // command is run by the target whose handler the row fills: the view (an
 // action, or a modeless dialog that the view opens and keeps once), the frame
-// or the application.  A row without a handler is shown disabled: the
-// features that are not there yet (the tool model).
+// or the application.  A row without a handler is shown disabled (the
+// placeholder of an empty list).
 //
 // A new command is a row here and its id in CommandIds.h.  A new modeless
 // dialog is a row whose dialog field makes it, for instance

@@ -127,23 +127,6 @@ std::wstring WidePathOfUrl(const QUrl& url) {
   return WideFromPath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
-QStringList QtFileFilters(const std::wstring& filterText) {
-  const QStringList pieces = QString::fromStdWString(filterText).split(QLatin1Char('|'));
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-    const QString text = pieces[i];
-    QString patterns = pieces[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    // Qt reads the patterns from the parentheses at the end of the text.
-    if (text.endsWith(QStringLiteral("(") + patterns + QStringLiteral(")")) ||
-        text.endsWith(QStringLiteral("(") + pieces[i + 1] + QStringLiteral(")")))
-      filters << QString(text).replace(QLatin1Char(';'), QLatin1Char(' '));
-    else
-      filters << text + QStringLiteral(" (") + patterns + QStringLiteral(")");
-  }
-  return filters;
-}
-
 // ---- pipeline -------------------------------------------------------------------
 
 CImportPipeline::CImportPipeline() = default;
@@ -239,6 +222,43 @@ int CImportPipeline::ImportFile(const std::wstring& givenPath, int dispatchKind)
   }
   ShowFormatted(kUnsupportedExtension, longPath);
   return 0;
+}
+
+bool CImportPipeline::LoadPartModel(const std::wstring& path, std::unique_ptr<CZtModel>& model) {
+  model.reset();
+  if (path.empty()) return true;
+  std::string narrowPath;
+  if (ResolveModelFilePath(PathFromWide(path), narrowPath) != ModelFileError::kNone) {
+    ShowFormatted(kReadFailed, path);
+    return false;
+  }
+  const int plugin = ChooseImportPlugin(m_plugins, narrowPath);
+  if (plugin < 0) return false;
+  const std::wstring longPath = WideFromPath(narrowPath);
+  OpenProgressWindow(longPath);
+  ModelFileResult loaded;
+  {
+    SpanScope span(kReadSpan);
+    loaded = LoadModelWithPlugin(m_plugins.importPlugins[static_cast<size_t>(plugin)], narrowPath,
+                                 {&ReadStepProgress, &ConvertStepProgress});
+  }
+  ProgressCallback(0, -1);
+  switch (loaded.error) {
+    case ModelFileError::kNone:
+      model = std::move(loaded.model);
+      return true;
+    case ModelFileError::kCancelled:
+      return false;
+    case ModelFileError::kPluginFailed:
+      ShowFormatted(kPluginReadFailed, longPath);
+      return false;
+    case ModelFileError::kDataInvalid:
+      ShowFormatted(kPluginDataInvalid, longPath);
+      return false;
+    default:
+      ShowFormatted(kReadFailed, longPath);
+      return false;
+  }
 }
 
 int CImportPipeline::ImportModel(const ImportPluginEntry& plugin, const std::wstring& longPath,
@@ -416,6 +436,17 @@ std::wstring CImportPipeline::ImportFilterText() const {
   if (nc)
     text += anyExtensionIsNc ? std::wstring(L"NC ファイル (*.*)|*.*|")
                              : L"NC ファイル (" + ncPatterns + L")|" + ncPatterns + L"|";
+  return text;
+}
+
+std::wstring CImportPipeline::ModelFilterText() const {
+  std::wstring text = L"すべてのファイル (*.*)|*.*|サポートされたファイル|";
+  const auto listed = [](const ImportPluginEntry& p) { return !p.filterText.empty() && !p.pattern.empty(); };
+  for (const ImportPluginEntry& plugin : m_plugins.importPlugins)
+    if (listed(plugin)) text += plugin.pattern + L";";
+  text += L"|";
+  for (const ImportPluginEntry& plugin : m_plugins.importPlugins)
+    if (listed(plugin)) text += plugin.filterText + L"|" + plugin.pattern + L"|";
   return text;
 }
 

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/base/FileFilters.h"
 #include "plugin_interface/FilePath.h"
 #include "plugin_interface/PluginRegistry.h"
+
+class CZtModel;
 
 class QUrl;
 class QWidget;
@@ -51,6 +54,12 @@ public:
   // A recent-file entry: imported automatically; a failure removes it.
   void ImportRecentFile(int index);
 
+  // Reads the model of a tool part through the import plug-ins, with the
+  // progress window.  An empty path gives true and no model.  False when the
+  // file cannot be read (after its message), when the user cancelled or
+  // when no plug-in takes the file (both without a message).
+  bool LoadPartModel(const std::wstring& path, std::unique_ptr<CZtModel>& model);
+
   // 1 when written or cancelled, 0 after a failure.
   int ExportModel(CRenderingObjectModel* model, const std::wstring& path);
   // The export dialog's action: the save dialog for a picked model.
@@ -59,6 +68,8 @@ public:
   // The import dialog's filter text with "|" separators, and the export's.
   std::wstring ImportFilterText() const;
   std::wstring ExportFilterText() const;
+  // The import filter without the NC programs' entries (tool part models).
+  std::wstring ModelFilterText() const;
 
   // Settings kept in the view's section.
   void Profile(bool save);
@@ -121,6 +132,3 @@ private:
 // The local path of a file URL, keeping the bytes of a name that is not
 // UTF-8 (QUrl::toLocalFile would replace them).
 std::wstring WidePathOfUrl(const QUrl& url);
-
-// Qt file-dialog filters from a "text|pattern|text|pattern|" filter text.
-QStringList QtFileFilters(const std::wstring& filterText);

@@ -103,6 +103,10 @@ public:
     plane = m_view->clipping.clipPlanes[index];
     return m_view->clipping.clipPlaneSet[index];
   }
+  bool LoadPartModel(const std::wstring& path, std::unique_ptr<CZtModel>& model) override {
+    return m_view->Pipeline().LoadPartModel(path, model);
+  }
+  std::wstring ModelFilterText() const override { return m_view->Pipeline().ModelFilterText(); }
 
 private:
   static bool ValidPlane(int index) { return index >= 0 && index < COpenGLClipPlanes::kPlaneCount; }
@@ -219,8 +223,8 @@ void CPilvo3DView::DrawScene(int mode) {
   if (!manager) return;
   glLoadName(0);
   manager->mainAxis->Render(mode, false);
-  // The tool model is drawn only while its dialog is open; it arrives with
-  // the tool model dialog.
+  // The tool model is drawn only while its dialog is open, never clipped.
+  if (manager->toolModel && DialogOf(cmd::kToolModel)) manager->toolModel->Render(mode);
   clipping.Enable();
   if (CTreeCtrlRenderingObject* tree = Tree()) tree->DrawAll(mode);
   COpenGLClipPlanes::DisableAll();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
+#include <string>
 
 #include "geometry/ClipPlane.h"
 #include "geometry/ProjectionArea.h"
@@ -33,6 +35,17 @@ public:
   virtual void SetClipPlaneSet(int index, bool set) = 0;
   // Whether plane index is set; plane gets its coefficients either way.
   virtual bool GetClipPlane(int index, CZtClipPlane& plane) const = 0;
+
+  // Reads the model file of a tool part through the import plug-ins, with
+  // the progress window.  An empty path gives true and no model; false when
+  // the file is not read (a failure has shown its message).
+  virtual bool LoadPartModel(const std::wstring& /*path*/, std::unique_ptr<CZtModel>& model) {
+    model.reset();
+    return false;
+  }
+  // The import file dialog's filter text ("text|pattern|...|") without the
+  // NC programs' entries.
+  virtual std::wstring ModelFilterText() const { return {}; }
 
 signals:
   // A pick changed in a mode whose consumer is a dialog (measurement,

@@ -99,6 +99,7 @@ Dialog* CZtDialogModeless::Open(Dialog*& slot, Make&& make) {
     return slot;
   }
   slot = make();
+  if (!slot) return nullptr;  // the maker decided against opening
   slot->SetOwnerSlot(&slot);
   slot->show();
   slot->raise();

@@ -410,7 +410,7 @@ TEST_F(ViewCommandTest, KeyHelpRunsFromF5ToTheRightSideViewInTheTopLeftField) {
 // ---------------------------------------------------------------------------
 // The menu commands' states
 
-TEST_F(ViewCommandTest, OnlyTheCommandsOfFeaturesNotThereYetAreGrey) {
+TEST_F(ViewCommandTest, OnlyTheEmptyRecentListPlaceholderIsGrey) {
   Start();
   std::set<int> grey;
   for (QAction* menuAction : app->Frame()->menuBar()->actions()) {
@@ -426,8 +426,7 @@ TEST_F(ViewCommandTest, OnlyTheCommandsOfFeaturesNotThereYetAreGrey) {
       }
     }
   }
-  EXPECT_EQ(grey, (std::set<int>{cmd::kRecentFileFirst,  // the empty list's placeholder
-                                 cmd::kToolModel}));
+  EXPECT_EQ(grey, (std::set<int>{cmd::kRecentFileFirst}));  // the empty list's placeholder
 }
 
 TEST_F(ViewCommandTest, EachSwitchTurnsItsOwnSettingAndItsCheckMarkFollows) {

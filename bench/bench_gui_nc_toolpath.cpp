@@ -111,24 +111,19 @@ void RunFrames(CPilvo3DView& view, CRenderingObjectToolPath& path, int frames) {
               frames, rotate.median, rotate.mean,
               static_cast<unsigned long long>(CRenderingObject::CompileCount() - compilesBefore));
 
-  // Range steps against plain frames.
-  std::vector<double> plain, stepped, stepOnly;
+  // Range steps against plain frames: a step recompiles only the two short
+  // lists of the range, so its cost is what a stepped frame takes more.
+  std::vector<double> plain, stepped;
   for (int f = 0; f < frames; ++f) {
     plain.push_back(GrabMilliseconds(view));
-    const Clock::time_point start = Clock::now();
     path.SetDrawEndLine(path.drawEndLine - 1);
-    view.makeCurrent();
-    path.Render(kRenderDraw, false);  // compiles the range lists, as the next frame would
-    stepOnly.push_back(SecondsSince(start) * 1e3);
-    view.doneCurrent();
     stepped.push_back(GrabMilliseconds(view));
   }
-  const Figures p = Summarise(plain), s = Summarise(stepOnly), g = Summarise(stepped);
+  const Figures p = Summarise(plain), g = Summarise(stepped);
   std::printf(
-      "draw range end moved by one line, %d steps: the step with its list compile median %.2f ms (mean "
-      "%.2f); "
-      "frames median %.1f ms, against %.1f ms without a step\n",
-      frames, s.median, s.mean, g.median, p.median);
+      "draw range end moved by one line, %d steps: frames after a step median %.1f ms, plain frames median "
+      "%.1f ms: the step adds %.1f ms\n",
+      frames, g.median, p.median, g.median - p.median);
 }
 
 }  // namespace

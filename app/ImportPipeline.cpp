@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <memory>
 #include <new>
@@ -19,6 +21,8 @@
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
 #include "app/base/WaitCursor.h"
+#include "nc/NcProgramReader.h"
+#include "nc/ui/RenderingObjectToolPath.h"
 #include "plugin_interface/ModelConversion.h"
 #include "plugin_interface/ModelFileLoader.h"
 #include "plugin_interface/TextCodec.h"
@@ -58,7 +62,7 @@ void ShowFormatted(const wchar_t* format, const std::wstring& path) {
 
 // The share of the progress bar that the current step of an import fills:
 // the plug-in's read, the conversion into the model, then the compiling of
-// the drawing.  Exports and NC programs fill the whole bar.
+// the drawing.  Exports fill the whole bar.
 struct ProgressSpan {
   int first = 0, last = 100;
 };
@@ -67,6 +71,8 @@ ProgressSpan& CurrentSpan() {
   return span;
 }
 constexpr ProgressSpan kReadSpan{0, 30}, kConvertSpan{30, 45}, kDrawingSpan{45, 100};
+// An NC program: the reader, then the compiling of its display lists.
+constexpr ProgressSpan kNcReadSpan{0, 60}, kNcDrawingSpan{60, 100};
 
 // Sets the span for the life of the scope.
 class SpanScope {
@@ -93,6 +99,53 @@ bool IsRegularFile(const std::string& path) {
 bool PathExists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
+}
+
+// When the progress window is brought up to date.  The NC reader calls the
+// progress function once per piece of 259 bytes, a million times for a
+// large program, so most calls must return at once: a caller that makes
+// many calls is followed at most every 50 ms (the clock is read only at
+// every 1024th call and when the percentage moves), one that makes few
+// calls (a plug-in reporting every 10,000 facets) at every step of the
+// percentage.
+class ProgressPace {
+public:
+  static constexpr uint32_t kClockEvery = 1024;
+  static constexpr uint32_t kFewCalls = 16;
+  static constexpr std::chrono::milliseconds kInterval{50};
+
+  void Restart() {
+    m_calls = 0;
+    m_shown = -1;
+    m_last = {};
+  }
+  bool Due(int percent) {
+    ++m_calls;
+    const bool moved = percent != m_shown;
+    if (!moved && m_calls % kClockEvery != 0) return false;
+    if (!(moved && m_calls <= kFewCalls)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (m_shown >= 0 && now - m_last < kInterval) return false;
+      m_last = now;
+    } else {
+      m_last = std::chrono::steady_clock::now();
+    }
+    m_calls = 0;
+    m_shown = percent;
+    ++updates;
+    return true;
+  }
+  long updates = 0;  // for the benchmark
+
+private:
+  uint32_t m_calls = 0;  // since the last update
+  int m_shown = -1;
+  std::chrono::steady_clock::time_point m_last{};
+};
+
+ProgressPace& Pace() {
+  static ProgressPace pace;
+  return pace;
 }
 
 void DestroyProgressWindow() {
@@ -152,6 +205,7 @@ int CImportPipeline::ProgressCallback(int current, int total) {
     DestroyProgressWindow();
     auto* window = new CDialogProgress(ProgressOwner());
     ProgressSlot() = window;
+    Pace().Restart();
     window->show();
     return 1;
   }
@@ -161,6 +215,10 @@ int CImportPipeline::ProgressCallback(int current, int total) {
   }
   CDialogProgress* window = ProgressSlot();
   if (!window) return 1;
+  const double ratio = total > 0 ? static_cast<double>(current) / total : 0.0;
+  const ProgressSpan span = CurrentSpan();
+  const int percent = std::max(static_cast<int>(span.first + ratio * (span.last - span.first) + 0.5), 0);
+  if (!Pace().Due(percent)) return 1;
   QCoreApplication::processEvents();
   window = ProgressSlot();
   if (!window) return 1;
@@ -171,12 +229,11 @@ int CImportPipeline::ProgressCallback(int current, int total) {
   }
   QCoreApplication::processEvents();
   if (!ProgressSlot()) return 1;
-  const double ratio = total > 0 ? static_cast<double>(current) / total : 0.0;
-  const ProgressSpan span = CurrentSpan();
-  const int percent = static_cast<int>(span.first + ratio * (span.last - span.first) + 0.5);
-  ProgressSlot()->SetPercent(percent < 0 ? 0 : percent);
+  ProgressSlot()->SetPercent(percent);
   return 1;
 }
+
+long CImportPipeline::ProgressWindowUpdates() { return Pace().updates; }
 
 bool CImportPipeline::IsNcFile(const std::wstring& extension, int dispatchKind) const {
   const int ncFilter = kFirstPluginFilter + static_cast<int>(m_plugins.importPlugins.size());
@@ -211,7 +268,7 @@ int CImportPipeline::ImportFile(const std::wstring& givenPath, int dispatchKind)
     return ImportModel(m_plugins.importPlugins[static_cast<size_t>(plugin)], longPath, narrowPath);
 
   if (IsNcProduct() && IsNcFile(parts.extension, dispatchKind)) {
-    const int result = importNcProgram ? importNcProgram(longPath, narrowPath) : -1;
+    const int result = ImportNcProgram(longPath, narrowPath);
     if (result == 0) return 1;
     if (result != 1) {
       ShowFormatted(kReadFailed, longPath);
@@ -319,6 +376,54 @@ int CImportPipeline::ImportModel(const ImportPluginEntry& plugin, const std::wst
   }
   tree->SelectOnly(modelItem);
   AddRecentFile(longPath);
+  return 1;
+}
+
+int CImportPipeline::ImportNcProgram(const std::wstring& longPath, const std::string& narrowPath) {
+  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
+  const auto* templ =
+      manager ? dynamic_cast<const CRenderingObjectToolPath*>(manager->toolPathDefault.get()) : nullptr;
+  CTreeCtrlRenderingObject* tree = Tree();
+  if (!templ || !tree) return -1;
+  std::unique_ptr<CRenderingObjectToolPath> toolPath;
+  try {
+    toolPath = std::make_unique<CRenderingObjectToolPath>(templ);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  OpenProgressWindow(longPath);
+  int result;
+  {
+    SpanScope span(kNcReadSpan);
+    result = ReadNcProgram(narrowPath.c_str(), toolPath->codes, &CImportPipeline::ProgressCallback);
+  }
+  if (result != 1) {
+    ProgressCallback(0, -1);
+    return result == 0 ? 0 : -1;
+  }
+  const SplitPath parts = SplitFilePath(DisplayTextOfPath(longPath));
+  toolPath->SetName(parts.name + parts.extension);
+  toolPath->OnCodesLoaded();
+  // The display lists are compiled under the progress window, where Cancel
+  // still works, instead of in the first frame.
+  if (makeDrawingCurrent && makeDrawingCurrent()) {
+    SpanScope span(kNcDrawingSpan);
+    const size_t total = toolPath->PrecompileWork();
+    const bool compiled = total == 0 || toolPath->PrecompileDisplayLists([&](size_t done) {
+      return ProgressCallback(static_cast<int>(done), static_cast<int>(total)) != 0 && makeDrawingCurrent();
+    });
+    if (!compiled) {
+      ProgressCallback(0, -1);
+      makeDrawingCurrent();
+      return 0;  // the lists go with the object
+    }
+  }
+  ProgressCallback(0, -1);
+
+  CWaitCursor wait;
+  CRenderingObjectToolPath* object = toolPath.release();
+  tree->SelectOnly(tree->AddObject(object));
+  if (showCodeListAfterImport && showCodeList) showCodeList(object);
   return 1;
 }
 

@@ -22,6 +22,7 @@ class QWidget;
 class CDialogProgress;
 class CRenderingObjectGeometricModel;
 class CRenderingObjectModel;
+class CRenderingObjectToolPath;
 class CZtModel;
 class CTreeCtrlRenderingObject;
 
@@ -90,12 +91,16 @@ public:
   // yet.  With it the import compiles the new objects' display lists under
   // the progress window instead of in the first draw.
   std::function<bool()> makeDrawingCurrent;
-  // Reads an NC program into a new tool path object; the NC reader plugs in
-  // here.  Returns 1, 0 (cancelled) or -1.
-  std::function<int(const std::wstring& longPath, const std::string& narrowPath)> importNcProgram;
+  // Opens the code list of a tool path just read, when the setting "show
+  // the code list after import" is on.  The code list window plugs in here;
+  // without it nothing opens.
+  std::function<void(CRenderingObjectToolPath* toolPath)> showCodeList;
 
   // The progress callback handed to plug-ins and readers.
   static int ProgressCallback(int current, int total);
+  // How often the progress window has been brought up to date (the
+  // progress function returns at once most of the time).
+  static long ProgressWindowUpdates();
   // The progress window now open, or null.
   static CDialogProgress* ProgressWindow();
   // The owner the progress window disables (the main window).
@@ -121,6 +126,9 @@ private:
                      ModelExchangeRecord& record);
   int ImportModel(const ImportPluginEntry& plugin, const std::wstring& longPath,
                   const std::string& narrowPath);
+  // Reads an NC program into a new tool path in the tree: 1, 0 (cancelled,
+  // nothing added) or -1 (failed, nothing added).
+  int ImportNcProgram(const std::wstring& longPath, const std::string& narrowPath);
   bool IsNcFile(const std::wstring& extension, int dispatchKind) const;
   void AddRecentFile(const std::wstring& path);
   CTreeCtrlRenderingObject* Tree() const;

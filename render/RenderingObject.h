@@ -18,6 +18,7 @@
 
 class CPickInformation;
 class CDialogRenderingObject;
+class CZtNcCodePtrArray;
 
 // Object kinds; also the second selection name and the object bits of the
 // pick mask.
@@ -95,6 +96,8 @@ public:
   virtual void RenderLines(int mode) {}
   virtual void RenderFaces(int mode, bool transparentPass) {}
   virtual void RenderLabels(int mode) {}
+  // The NC program an object draws (a tool path), or null.
+  virtual const CZtNcCodePtrArray* NcCodes() const { return nullptr; }
   // Section "RenderingObject" (suffix null) or "RenderingObject-<suffix>".
   virtual void Profile(bool save, const wchar_t* suffix);
 

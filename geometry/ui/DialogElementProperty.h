@@ -21,8 +21,7 @@ public:
   // The lines that describe the NC move behind a picked tool-path line:
   // feedrate and length, and for an arc its centre, start and end radius and
   // sweep angle.  Shown below the line's end points after a rule.  Empty for
-  // every other pick.  Tool-path objects are not part of the program yet, so
-  // no pick carries a move and the list is always empty.
+  // every other pick.
   static std::vector<std::wstring> ToolPathMoveLines(const CPickObject& pick);
 
 protected:

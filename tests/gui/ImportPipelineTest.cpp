@@ -15,6 +15,7 @@
 #include "app/ImportPipeline.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/base/ProductInfo.h"
+#include "nc/ui/RenderingObjectToolPath.h"
 #include "plugin_interface/TextCodec.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "render/RenderingObjectModel.h"
@@ -31,6 +32,7 @@ class ImportPipelineTest : public ::testing::Test {
 protected:
   ImportPipelineTest() {
     SetProductName(QStringLiteral("Pilvo Nc Viewer"));
+    InstallNcRenderingParts(managers.rendering);
     managers.rendering.objectTree = &tree;
     pipeline.DiscoverPlugins(PILVO_TEST_PLUGIN_DIR);
     CImportPipeline::lastExportFilter = 2;
@@ -140,14 +142,18 @@ TEST_F(ImportPipelineTest, FileNamesThatAreNotUtf8AreOpenedFromEveryRoad) {
 TEST_F(ImportPipelineTest, NcFilesAreRefusedByTheStlProductAndGoToTheNcReaderInTheNcProduct) {
   const std::string program = folder.File("program.nc");
   testsupport::WriteFile(program, "G00 X0 Y0\n");
-  int ncCalls = 0;
-  pipeline.importNcProgram = [&](const std::wstring&, const std::string&) { return ++ncCalls, 1; };
+  const auto toolPaths = [&] {
+    int count = 0;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+      count += CTreeCtrlRenderingObject::ObjectOf(tree.topLevelItem(i))->GetKind() == kKindToolPath;
+    return count;
+  };
   EXPECT_EQ(pipeline.ImportFile(Wide(program), 0), 1);
-  EXPECT_EQ(ncCalls, 1);
+  EXPECT_EQ(toolPaths(), 1);
 
   SetProductName(QStringLiteral("Pilvo Stl Viewer"));
   EXPECT_EQ(pipeline.ImportFile(Wide(program), 0), 0);
-  EXPECT_EQ(ncCalls, 1);
+  EXPECT_EQ(toolPaths(), 1);
   ASSERT_EQ(recorder.messages.size(), 1);
   EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("ファイル読み込み失敗（未対応な拡張子）")));
   EXPECT_EQ(pipeline.ImportFilterText().find(L"NC"), std::wstring::npos);
@@ -157,7 +163,74 @@ TEST_F(ImportPipelineTest, NcFilesAreRefusedByTheStlProductAndGoToTheNcReaderInT
   EXPECT_EQ(pipeline.ImportFile(Wide(folder.File("x.fake")), 0), 0) << "missing file is checked first";
   testsupport::WriteFile(folder.File("program.txt"), "G01 X1\n");
   EXPECT_EQ(pipeline.ImportFile(Wide(folder.File("program.txt")), 0), 1);
-  EXPECT_EQ(ncCalls, 2);
+  EXPECT_EQ(toolPaths(), 2);
+}
+
+TEST_F(ImportPipelineTest, AnNcProgramBecomesASelectedToolPathThatTheSceneBoxHolds) {
+  ASSERT_EQ(pipeline.ImportFile(Wide(PILVO_SAMPLES_DIR "/ring.stl"), 0), 1);
+  TZtVector3<float> modelMin, modelMax;
+  ASSERT_TRUE(tree.GetSceneExtents(modelMin, modelMax));
+
+  const std::string program = folder.File("part.NCD");
+  testsupport::WriteFile(program, "%\nG90 G01 X10. Y-300. Z5. F100\nG02 X20. I5.\n%\n");
+  CRenderingObjectToolPath* shown = nullptr;
+  pipeline.showCodeList = [&](CRenderingObjectToolPath* toolPath) { shown = toolPath; };
+  for (const bool codeList : {false, true}) {
+    SCOPED_TRACE(codeList);
+    pipeline.showCodeListAfterImport = codeList;
+    ASSERT_EQ(pipeline.ImportFile(Wide(program), 0), 1);
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QStringLiteral("; ")).toStdString();
+    QTreeWidgetItem* item = tree.topLevelItem(tree.topLevelItemCount() - 1);
+    EXPECT_EQ(item->text(0), QStringLiteral("part.NCD"));
+    EXPECT_EQ(tree.selectedItems(), QList<QTreeWidgetItem*>{item});
+    auto* toolPath = dynamic_cast<CRenderingObjectToolPath*>(CTreeCtrlRenderingObject::ObjectOf(item));
+    ASSERT_NE(toolPath, nullptr);
+    EXPECT_EQ(toolPath->ElementCount(), 4);
+    EXPECT_EQ(toolPath->drawStartLine, 0);
+    EXPECT_EQ(toolPath->drawEndLine, 3);
+    EXPECT_EQ(shown, codeList ? toolPath : nullptr);
+  }
+  EXPECT_EQ(pipeline.RecentFiles().value(0), QString::fromStdString(program));
+  // The scene box holds the model and the path (from the start point at
+  // z 200 down to y -300).
+  TZtVector3<float> min, max;
+  ASSERT_TRUE(tree.GetSceneExtents(min, max));
+  EXPECT_EQ(min.y, -300.0f);
+  EXPECT_EQ(max.z, std::max(200.0f, modelMax.z));
+  EXPECT_EQ(min.x, std::min(0.0f, modelMin.x));
+}
+
+TEST_F(ImportPipelineTest, AnNcProgramThatFailsOrIsCancelledLeavesNothing) {
+  testsupport::WriteFile(folder.File("empty.nc"), "");
+  EXPECT_EQ(pipeline.ImportFile(Wide(folder.File("empty.nc")), 0), 0);
+  ASSERT_EQ(recorder.messages.size(), 1);
+  EXPECT_TRUE(recorder.messages[0].startsWith(QStringLiteral("ファイル読み込み失敗\r\n/")));
+  EXPECT_TRUE(recorder.messages[0].endsWith(QStringLiteral("/empty.nc")));
+  EXPECT_EQ(tree.topLevelItemCount(), 0);
+  recorder.messages.clear();
+
+  // Large enough for the progress window to show a step before Cancel.
+  std::string big;
+  for (int i = 0; i < 400000; ++i)
+    big += "G01 X" + std::to_string(i % 1000) + " Y" + std::to_string(i / 1000) + " F500\n";
+  testsupport::WriteFile(folder.File("big.nc"), big);
+  QStringList seenPercent;
+  QTimer cancel;
+  cancel.setInterval(0);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (CDialogProgress* window = CImportPipeline::ProgressWindow()) {
+      seenPercent << window->PercentText();
+      if (window->Percent() > 0) window->CancelButton()->click();
+    }
+  });
+  cancel.start();
+  EXPECT_EQ(pipeline.ImportFile(Wide(folder.File("big.nc")), 0), 1);
+  cancel.stop();
+  EXPECT_TRUE(recorder.messages.isEmpty());
+  EXPECT_EQ(tree.topLevelItemCount(), 0);
+  EXPECT_EQ(CImportPipeline::ProgressWindow(), nullptr);
+  EXPECT_FALSE(seenPercent.isEmpty());
+  EXPECT_TRUE(pipeline.RecentFiles().isEmpty());
 }
 
 TEST_F(ImportPipelineTest, FilterTextListsPluginsAndNcPatterns) {

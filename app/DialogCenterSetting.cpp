@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/base/DialogDataExchange.h"
-#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/DialogDataExchange.h"
+#include "app/base/MessageBox.h"
 #include "render/ManagerPickObject.h"
 
 namespace {

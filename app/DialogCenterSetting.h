@@ -12,8 +12,8 @@
 
 #include <QPointer>
 
-#include "render/DialogPickDriven.h"
 #include "geometry/ZtVector3.h"
+#include "render/DialogPickDriven.h"
 
 class QLineEdit;
 class QRadioButton;

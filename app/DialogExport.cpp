@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
+#include "app/base/MessageBox.h"
 #include "render/ManagerPickObject.h"
 #include "render/RenderingObjectModel.h"
 

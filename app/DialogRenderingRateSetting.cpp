@@ -6,9 +6,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/Pilvo3DView.h"
 #include "app/base/DialogDataExchange.h"
 #include "app/base/MessageBox.h"
-#include "app/Pilvo3DView.h"
 
 CDialogRenderingRateSetting::CDialogRenderingRateSetting(CPilvo3DView* view, QWidget* parent)
     : CZtDialogModeless(parent), m_view(view) {

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/base/DialogDataExchange.h"
 #include "app/Pilvo3DView.h"
+#include "app/base/DialogDataExchange.h"
 
 namespace {
 

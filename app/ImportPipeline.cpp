@@ -1,24 +1,23 @@
 #include "app/ImportPipeline.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cwctype>
 #include <memory>
 #include <new>
 
 #include "app/DialogProgress.h"
+#include "app/TreeCtrlRenderingObject.h"
 #include "app/base/MessageBox.h"
 #include "app/base/ProductInfo.h"
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
-#include "app/TreeCtrlRenderingObject.h"
 #include "app/base/WaitCursor.h"
 #include "plugin_interface/ModelConversion.h"
 #include "plugin_interface/ModelFileLoader.h"
@@ -159,9 +158,7 @@ void CImportPipeline::DiscoverPlugins(const std::string& folder) {
 
 void CImportPipeline::UnloadPlugins() { m_plugins.Unload(); }
 
-CTreeCtrlRenderingObject* CImportPipeline::Tree() const {
-  return CTreeCtrlRenderingObject::OfScene();
-}
+CTreeCtrlRenderingObject* CImportPipeline::Tree() const { return CTreeCtrlRenderingObject::OfScene(); }
 
 CDialogProgress* CImportPipeline::ProgressWindow() { return ProgressSlot(); }
 
@@ -225,8 +222,10 @@ int CImportPipeline::ImportFile(const std::wstring& givenPath, int dispatchKind)
   initialFolder = parts.folder;
 
   const bool automatic = dispatchKind <= kDispatchSupported;
-  const int plugin = ChooseImportPlugin(m_plugins, narrowPath, automatic ? -1 : dispatchKind - kFirstPluginFilter);
-  if (plugin >= 0) return ImportModel(m_plugins.importPlugins[static_cast<size_t>(plugin)], longPath, narrowPath);
+  const int plugin =
+      ChooseImportPlugin(m_plugins, narrowPath, automatic ? -1 : dispatchKind - kFirstPluginFilter);
+  if (plugin >= 0)
+    return ImportModel(m_plugins.importPlugins[static_cast<size_t>(plugin)], longPath, narrowPath);
 
   if (IsNcProduct() && IsNcFile(parts.extension, dispatchKind)) {
     const int result = importNcProgram ? importNcProgram(longPath, narrowPath) : -1;
@@ -250,10 +249,17 @@ int CImportPipeline::ImportModel(const ImportPluginEntry& plugin, const std::wst
   if (loaded.error != ModelFileError::kNone) {
     ProgressCallback(0, -1);
     switch (loaded.error) {
-      case ModelFileError::kCancelled: return 1;
-      case ModelFileError::kPluginFailed: ShowFormatted(kPluginReadFailed, longPath); return 0;
-      case ModelFileError::kDataInvalid: ShowFormatted(kPluginDataInvalid, longPath); return 0;
-      default: ShowFormatted(kReadFailed, longPath); return 0;
+      case ModelFileError::kCancelled:
+        return 1;
+      case ModelFileError::kPluginFailed:
+        ShowFormatted(kPluginReadFailed, longPath);
+        return 0;
+      case ModelFileError::kDataInvalid:
+        ShowFormatted(kPluginDataInvalid, longPath);
+        return 0;
+      default:
+        ShowFormatted(kReadFailed, longPath);
+        return 0;
     }
   }
   CTreeCtrlRenderingObject* tree = Tree();
@@ -378,7 +384,8 @@ void CImportPipeline::ImportCommand(QWidget* parent) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(filters);
-  if (lastImportFilter >= 1 && lastImportFilter <= filters.size()) dialog.selectNameFilter(filters[lastImportFilter - 1]);
+  if (lastImportFilter >= 1 && lastImportFilter <= filters.size())
+    dialog.selectNameFilter(filters[lastImportFilter - 1]);
   if (dialog.exec() != QDialog::Accepted) return;
   lastImportFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   ImportFiles(dialog.selectedFiles(), lastImportFilter);
@@ -399,7 +406,8 @@ std::wstring CImportPipeline::ImportFilterText() const {
   for (const ImportPluginEntry& plugin : m_plugins.importPlugins)
     if (listed(plugin)) text += plugin.pattern + L";";
   std::wstring ncPatterns;
-  for (const std::wstring& extension : ncExtensions) ncPatterns += (ncPatterns.empty() ? L"*" : L";*") + extension;
+  for (const std::wstring& extension : ncExtensions)
+    ncPatterns += (ncPatterns.empty() ? L"*" : L";*") + extension;
   const bool nc = IsNcProduct();
   if (nc) text += anyExtensionIsNc ? L"*.*" : ncPatterns;
   text += L"|";
@@ -445,9 +453,12 @@ int CImportPipeline::ExportModel(CRenderingObjectModel* object, const std::wstri
     };
     std::wstring target;
     if (kind <= kDispatchSupported) {
-      if (supports(path)) target = path;
-      else if (completed != path && supports(completed)) target = completed;
-      else continue;
+      if (supports(path))
+        target = path;
+      else if (completed != path && supports(completed))
+        target = completed;
+      else
+        continue;
     } else if (kind == kFirstPluginFilter + static_cast<int>(i)) {
       target = completed;
     } else {
@@ -504,7 +515,8 @@ void CImportPipeline::ExportCommand(QWidget* parent, CRenderingObjectModel* mode
   };
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&](const QString& filter) { dialog.setDefaultSuffix(suffixFor(filter)); });
-  if (lastExportFilter >= 1 && lastExportFilter <= filters.size()) dialog.selectNameFilter(filters[lastExportFilter - 1]);
+  if (lastExportFilter >= 1 && lastExportFilter <= filters.size())
+    dialog.selectNameFilter(filters[lastExportFilter - 1]);
   dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   lastExportFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
@@ -547,11 +559,13 @@ void CImportPipeline::Profile(bool save) {
   profile.Text(QStringLiteral("InitialDir"), initialFolder);
   QString ncFilter;
   for (const std::wstring& extension : ncExtensions)
-    ncFilter += (ncFilter.isEmpty() ? QStringLiteral("*") : QStringLiteral(";*")) + QString::fromStdWString(extension);
+    ncFilter += (ncFilter.isEmpty() ? QStringLiteral("*") : QStringLiteral(";*")) +
+                QString::fromStdWString(extension);
   profile.Text(QStringLiteral("NcFileFilter"), ncFilter);
   if (!save && !ncFilter.isEmpty()) {
     std::vector<std::wstring> extensions;
-    for (const QString& piece : ncFilter.split(QRegularExpression(QStringLiteral("[ *;]")), Qt::SkipEmptyParts))
+    for (const QString& piece :
+         ncFilter.split(QRegularExpression(QStringLiteral("[ *;]")), Qt::SkipEmptyParts))
       extensions.push_back(piece.toStdWString());
     if (!extensions.empty()) ncExtensions = extensions;
   }

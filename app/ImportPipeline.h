@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,15 +99,17 @@ private:
   struct NewModelObjects {
     std::unique_ptr<CRenderingObjectModel> model;
     std::vector<std::unique_ptr<CRenderingObjectGeometricModel>> groups;  // in group order
-    bool failed = false;  // ran out of memory
+    bool failed = false;                                                  // ran out of memory
   };
   NewModelObjects BuildModelObjects(std::unique_ptr<CZtModel> model, const std::wstring& name);
   // Compiles the new objects' display lists with progress; false when the
   // user cancelled.
   bool PrepareDrawing(NewModelObjects& objects);
   static std::wstring DefaultExtensionOf(const ExportPluginEntry& plugin);
-  int SaveWithPlugin(const ExportPluginEntry& plugin, const std::wstring& target, ModelExchangeRecord& record);
-  int ImportModel(const ImportPluginEntry& plugin, const std::wstring& longPath, const std::string& narrowPath);
+  int SaveWithPlugin(const ExportPluginEntry& plugin, const std::wstring& target,
+                     ModelExchangeRecord& record);
+  int ImportModel(const ImportPluginEntry& plugin, const std::wstring& longPath,
+                  const std::string& narrowPath);
   bool IsNcFile(const std::wstring& extension, int dispatchKind) const;
   void AddRecentFile(const std::wstring& path);
   CTreeCtrlRenderingObject* Tree() const;

@@ -2,10 +2,12 @@
 // one-pane status bar, the view in the centre and the object tree pane.
 //
 // Every menu item, toolbar button and accelerator is a QAction that carries
-// its command id as data.  A command goes to the view first, then to the
-// frame itself, then to the application (CCommandTarget); the same targets
-// decide whether an action is enabled and checked, asked when a menu is about
-// to show and on a light idle timer for the toolbars and shortcuts.
+// its command id as data; the menus, the toolbars and the shortcuts are made
+// from the rows of the command table (CommandTable.h).  A command goes to the
+// view first, then to the frame itself, then to the application
+// (CCommandTarget); the same targets decide whether an action is enabled and
+// checked, asked when a menu is about to show and on a light idle timer for
+// the toolbars and shortcuts.
 //
 // The frame creates the object tree control, hands it to the rendering
 // object manager and deletes it (with every rendering object in it) before
@@ -13,9 +15,9 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QUrl>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <map>
 #include <vector>
 
@@ -26,6 +28,7 @@ class QMenu;
 class QToolBar;
 class CTreeCtrlRenderingObject;
 class CDockablePaneObjectTree;
+struct CCommand;
 
 class CMainFrame : public QMainWindow, public CCommandTarget {
   Q_OBJECT
@@ -84,24 +87,18 @@ private:
   void CreateToolBars();
   void CreateStatusBar();
   void CreateObjectTreePane();
-  void RemoveVariantCommands();
 
   QAction* NewAction(int id, const QString& text);
-  QAction* AddItem(QMenu* menu, int id, const QString& text);
+  // The action of a row of the command table: its shortcut, check mark and icon too.
+  QAction* NewAction(const CCommand& command);
   QMenu* AddMenu(QMenu* parent, const QString& title);
-  void FillToolBar(QToolBar* toolBar, const std::vector<int>& ids);
   void UpdateActions(const QList<QAction*>& actions);
   void UpdateAction(QAction* action);
   bool QueryState(int id, CCommandState& state);
-  QWidget* VisibilityTarget(int id) const;
 
   std::map<int, QAction*> m_actions;
-  std::vector<QMenu*> m_menus;
   QMenu* m_fileMenu = nullptr;
-  QMenu* m_renderingObjectMenu = nullptr;
-  QMenu* m_analysisMenu = nullptr;
-  QAction* m_recentEnd = nullptr;  // separator after the recent-file entries
-  std::vector<QAction*> m_recentActions;
+  std::vector<QAction*> m_recentActions;  // the list's entries, or its placeholder
   QStringList m_recentFiles;
   QToolBar* m_toolBars[4] = {};
   CTreeCtrlRenderingObject* m_tree = nullptr;

@@ -5,16 +5,16 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
-
+#include <QUrl>
 #include <clocale>
 
 #include "app/AboutDlg.h"
-#include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/HelpWindow.h"
 #include "app/ImportPipeline.h"
 #include "app/MainFrame.h"
-#include "app/base/MessageBox.h"
 #include "app/Pilvo3DView.h"
+#include "app/base/MessageBox.h"
 #include "app/base/ProductInfo.h"
 #include "app/base/SettingsStore.h"
 #include "nc/ui/RenderingObjectToolPath.h"
@@ -78,7 +78,8 @@ void CPilvo3DApp::CreateDocument() {
   InstallQtTranslation();
   // Tests open a store of their own first; the program uses the user's.
   if (!settingsstore::IsOpen()) settingsstore::OpenUserStore(GetProductName());
-  QFont::insertSubstitution(QString::fromWCharArray(kDefaultFontName), ResolveFontFamily(QString::fromWCharArray(kDefaultFontName)));
+  QFont::insertSubstitution(QString::fromWCharArray(kDefaultFontName),
+                            ResolveFontFamily(QString::fromWCharArray(kDefaultFontName)));
 
   m_document = std::make_unique<CPilvo3DDoc>();
   m_frame = std::make_unique<CMainFrame>();
@@ -94,7 +95,8 @@ void CPilvo3DApp::InstallQtTranslation() {
   // "Cancel"), whatever the system's language.
   if (m_qtTranslation) return;
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
   QCoreApplication::installTranslator(translator.get());
   m_qtTranslation = std::move(translator);
 }
@@ -138,16 +140,6 @@ void CPilvo3DApp::OnAbout() {
   about.exec();
 }
 
-bool CPilvo3DApp::OnCommand(int id) {
-  switch (id) {
-    case cmd::kHelpContents: OnHelp(); return true;
-    case cmd::kAbout: OnAbout(); return true;
-    default: return false;
-  }
-}
+bool CPilvo3DApp::OnCommand(int id) { return RunCommand(*this, id); }
 
-bool CPilvo3DApp::OnUpdateCommand(int id, CCommandState& state) {
-  if (id != cmd::kHelpContents && id != cmd::kAbout) return false;
-  state.enabled = true;
-  return true;
-}
+bool CPilvo3DApp::OnUpdateCommand(int id, CCommandState& state) { return CommandStateOf(*this, id, state); }

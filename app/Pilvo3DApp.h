@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
-
 #include <memory>
 #include <string>
 #include <vector>

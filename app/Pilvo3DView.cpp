@@ -11,30 +11,22 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/CommandIds.h"
-#include "app/DialogExport.h"
-#include "app/DialogRenderingCenterSetting.h"
-#include "app/DialogRenderingRateSetting.h"
+#include "app/CommandTable.h"
 #include "app/DialogRotateSlider.h"
-#include "app/DialogRotationCenterSetting.h"
 #include "app/DialogViewForm.h"
 #include "app/MainFrame.h"
-#include "app/base/MessageBox.h"
 #include "app/Pilvo3DApp.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/MessageBox.h"
+#include "app/base/SettingsStore.h"
 #include "app/base/WaitCursor.h"
-#include "geometry/ui/DialogCalcMinMax.h"
-#include "geometry/ui/DialogCalcProjectionArea.h"
-#include "geometry/ui/DialogCalcVolume.h"
-#include "geometry/ui/DialogElementProperty.h"
-#include "geometry/ui/DialogIsSolid.h"
-#include "geometry/ui/DialogMeasure.h"
+#include "app/base/ZtDialogModeless.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerRenderingObject.h"
@@ -44,6 +36,7 @@
 
 namespace {
 
+// clang-format off
 const wchar_t* const kKeyHelpLines[] = {
     L" F5　　　　 ：回転中心設定\n",   L" F6　　　　 ：描画中心設定\n",   L" F7　　　　 ：描画倍率設定\n",
     L" F8　　　　 ：ビューアジャスト\n", L" F9　　　　 ：要素上任意点ピック\n", L" Alt +(数字)：ビュー状態保存\n",
@@ -52,49 +45,17 @@ const wchar_t* const kKeyHelpLines[] = {
     L" Alt+Y　　  ：正面図\n",          L" Ctrl+Y　　 ：背面図\n",           L" Alt+X　　  ：左面図\n",
     L" Ctrl+X　　 ：右面図\n",
 };
+// clang-format on
 
+// clang-format off
 const wchar_t* const kMouseHelpLines[] = {
     L" 左ボタンドラッグ　：回転\n",           L" 中ボタンドラッグ　：パン\n",
     L" 右ボタンクリック　：コンテキストメニュー\n", L" 右ボタンクリック　：ピック\n",
     L" 左右ボタンドラッグ：パン\n",           L" マウスホイール　　：ズーム\n",
 };
+// clang-format on
 
 const wchar_t kNoObject[] = L"オブジェクトが存在しません。";
-
-CManagerRenderingObject& Manager() { return *CManagerRenderingObject::GetInstance(); }
-
-// The menu flags that the rendering-object commands toggle, by command id.
-bool* ToggleOf(int id) {
-  CManagerRenderingObject& m = Manager();
-  switch (id) {
-    case cmd::kAxisRenderPoint: return &m.axisRenderPoint;
-    case cmd::kAxisRenderLine: return &m.axisRenderLine;
-    case cmd::kAxisRenderLabel: return &m.axisRenderLabel;
-    case cmd::kGeometricModelRenderPoint: return &m.geometricModelRenderPoint;
-    case cmd::kGeometricModelRenderLine: return &m.geometricModelRenderLine;
-    case cmd::kGeometricModelRenderFace: return &m.geometricModelRenderFace;
-    case cmd::kGeometricModelRenderLabel: return &m.geometricModelRenderLabel;
-    case cmd::kToolPathRenderPoint: return &m.toolPathRenderPoint;
-    case cmd::kToolPathRenderLine: return &m.toolPathRenderLine;
-    case cmd::kToolPathRenderLabel: return &m.toolPathRenderLabel;
-    case cmd::kMovementRendering: return &m.movementRendering;
-    default: return nullptr;
-  }
-}
-
-// Slot of a view-state command: 0..9, or -1.
-int SaveSlotOf(int id) {
-  if (id == cmd::kSaveViewStateSlot0) return 0;
-  if (id >= cmd::kSaveViewStateSlot1 && id < cmd::kSaveViewStateSlot1 + 9) return id - cmd::kSaveViewStateSlot1 + 1;
-  return -1;
-}
-
-int RestoreSlotOf(int id) {
-  if (id == cmd::kRestoreViewStateSlot0) return 0;
-  if (id >= cmd::kRestoreViewStateSlot1 && id < cmd::kRestoreViewStateSlot1 + 9)
-    return id - cmd::kRestoreViewStateSlot1 + 1;
-  return -1;
-}
 
 }  // namespace
 
@@ -131,13 +92,16 @@ private:
 
 }  // namespace
 
-CPilvo3DView::CPilvo3DView(QWidget* parent) : COpenGLUtilView(parent), m_dialogHost(new CViewDialogHost(this)) {
+CPilvo3DView::CPilvo3DView(QWidget* parent)
+    : COpenGLUtilView(parent), m_dialogHost(new CViewDialogHost(this)) {
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
   m_decisionDialog = new CDialogPickObjectDecision(this);
   m_viewFormDialog = new CDialogViewForm(this, [this](int id) {
-    if (m_frame) m_frame->TriggerCommand(id);
-    else OnCommand(id);
+    if (m_frame)
+      m_frame->TriggerCommand(id);
+    else
+      OnCommand(id);
   });
   m_rotateSliderDialog = new CDialogRotateSlider(this);
   if (CPilvo3DManagerPickObject* picks = PickManager()) picks->SetHost(this);
@@ -158,16 +122,7 @@ CPilvo3DView::~CPilvo3DView() {
     picks->SetPickMode(0);
     if (picks->GetHost() == this) picks->SetHost(nullptr);
   }
-  delete exportDialog;
-  delete rotationCenterDialog;
-  delete renderingCenterDialog;
-  delete renderingRateDialog;
-  delete measureDialog;
-  delete elementPropertyDialog;
-  delete minMaxDialog;
-  delete volumeDialog;
-  delete projectionAreaDialog;
-  delete isSolidDialog;
+  for (auto& [id, dialog] : m_dialogs) delete std::exchange(dialog, nullptr);
   m_pipeline.UnloadPlugins();
 }
 
@@ -175,18 +130,29 @@ void CPilvo3DView::AttachFrame(CMainFrame* frame) {
   m_frame = frame;
   CImportPipeline::SetProgressOwner(frame);
   connect(frame, &CMainFrame::filesDropped, this, &CPilvo3DView::ImportDroppedFiles);
-  connect(frame, &CMainFrame::recentFileChosen, this, [this](int index) { m_pipeline.ImportRecentFile(index); });
+  connect(frame, &CMainFrame::recentFileChosen, this,
+          [this](int index) { m_pipeline.ImportRecentFile(index); });
   connect(frame, &CMainFrame::viewRedrawRequested, this, qOverload<>(&CPilvo3DView::update));
   m_pipeline.recentFilesChanged = [frame](const QStringList& files) { frame->SetRecentFiles(files); };
   frame->SetRecentFiles(m_pipeline.RecentFiles());
 }
 
-CTreeCtrlRenderingObject* CPilvo3DView::Tree() const {
-  return CTreeCtrlRenderingObject::OfScene();
-}
+CTreeCtrlRenderingObject* CPilvo3DView::Tree() const { return CTreeCtrlRenderingObject::OfScene(); }
 
 CPilvo3DManagerPickObject* CPilvo3DView::PickManager() const {
   return dynamic_cast<CPilvo3DManagerPickObject*>(CManagerPickObject::GetInstance());
+}
+
+CZtDialogModeless* CPilvo3DView::OpenDialog(int id) {
+  const CCommand* command = FindCommand(id);
+  if (!command || !command->dialog) return nullptr;
+  // Entries of a std::map stay where they are, so the dialog can clear its own.
+  return CZtDialogModeless::Open(m_dialogs[id], [this, command] { return command->dialog(*this); });
+}
+
+CZtDialogModeless* CPilvo3DView::DialogOf(int id) const {
+  const auto found = m_dialogs.find(id);
+  return found == m_dialogs.end() ? nullptr : found->second;
 }
 
 // ---- settings ---------------------------------------------------------------
@@ -445,152 +411,52 @@ void CPilvo3DView::Capture() {
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void CPilvo3DView::ShowStandardView(int which) {
+  MakeContextCurrent();
+  ApplyViewDirection(which);
+  update();
+}
+
+void CPilvo3DView::ShowViewState(int slot) {
+  MakeContextCurrent();
+  RestoreViewState(slot);
+  update();
+}
+
+void CPilvo3DView::TogglePickPointOnElement() {
+  if (CPilvo3DManagerPickObject* picks = PickManager()) {
+    picks->enablePickPointOnElement = !picks->enablePickPointOnElement;
+    const int previous = picks->SetPickMode(0);
+    picks->SetPickMode(previous);
+  }
+  update();
+}
+
+bool CPilvo3DView::PicksPointOnElement() const {
+  const CPilvo3DManagerPickObject* picks = PickManager();
+  return picks && picks->enablePickPointOnElement;
+}
+
+void CPilvo3DView::SetShading(int mode) {
+  if (CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance()) {
+    MakeContextCurrent();
+    manager->SetShadingMode(mode);
+  }
+  update();
+}
+
 bool CPilvo3DView::OnCommand(int id) {
-  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
-  CPilvo3DManagerPickObject* picks = PickManager();
-  if (bool* toggle = ToggleOf(id)) {
-    *toggle = !*toggle;
-    update();
-    return true;
-  }
-  if (id >= cmd::kViewTop && id <= cmd::kViewRight) {
-    MakeContextCurrent();
-    ApplyViewDirection(id - cmd::kViewTop);
-    update();
-    return true;
-  }
-  if (const int slot = SaveSlotOf(id); slot >= 0) {
-    SaveViewState(slot);
-    return true;
-  }
-  if (const int slot = RestoreSlotOf(id); slot >= 0) {
-    MakeContextCurrent();
-    RestoreViewState(slot);
-    update();
-    return true;
-  }
-  switch (id) {
-    case cmd::kImport: m_pipeline.ImportCommand(window()); return true;
-    case cmd::kExport:
-      CZtDialogModeless::Open(exportDialog, [this] { return new CDialogExport(this, window()); });
-      return true;
-    case cmd::kMeasure:
-      CZtDialogModeless::Open(measureDialog, [this] { return new CDialogMeasure(m_dialogHost, window()); });
-      return true;
-    case cmd::kElementProperty:
-      CZtDialogModeless::Open(elementPropertyDialog,
-                              [this] { return new CDialogElementProperty(m_dialogHost, window()); });
-      return true;
-    case cmd::kMinMax:
-      CZtDialogModeless::Open(minMaxDialog, [this] { return new CDialogCalcMinMax(m_dialogHost, window()); });
-      return true;
-    case cmd::kVolume:
-      CZtDialogModeless::Open(volumeDialog, [this] { return new CDialogCalcVolume(m_dialogHost, window()); });
-      return true;
-    case cmd::kProjectionArea:
-      CZtDialogModeless::Open(projectionAreaDialog,
-                              [this] { return new CDialogCalcProjectionArea(m_dialogHost, window()); });
-      return true;
-    case cmd::kIsSolid:
-      CZtDialogModeless::Open(isSolidDialog, [this] { return new CDialogIsSolid(m_dialogHost, window()); });
-      return true;
-    case cmd::kRotationCenter:
-      CZtDialogModeless::Open(rotationCenterDialog,
-                              [this] { return new CDialogRotationCenterSetting(this, window()); });
-      return true;
-    case cmd::kRenderingCenter:
-      CZtDialogModeless::Open(renderingCenterDialog,
-                              [this] { return new CDialogRenderingCenterSetting(this, window()); });
-      return true;
-    case cmd::kRenderingRate:
-      CZtDialogModeless::Open(renderingRateDialog,
-                              [this] { return new CDialogRenderingRateSetting(this, window()); });
-      return true;
-    case cmd::kViewFormDialog: m_viewFormDialog->setVisible(!m_viewFormDialog->isVisible()); return true;
-    case cmd::kRotateSliderDialog:
-      m_rotateSliderDialog->setVisible(!m_rotateSliderDialog->isVisible());
-      return true;
-    case cmd::kCloseAll: CloseAll(); return true;
-    case cmd::kViewAdjust: ViewAdjust(); return true;
-    case cmd::kPickPointOnElement:
-      if (picks) {
-        picks->enablePickPointOnElement = !picks->enablePickPointOnElement;
-        const int previous = picks->SetPickMode(0);
-        picks->SetPickMode(previous);
-      }
-      update();
-      return true;
-    case cmd::kZoomCenterScreen: zoomCenterMode = kZoomWindowCenter; return true;
-    case cmd::kZoomCenterRotation: zoomCenterMode = kZoomRotationCenter; return true;
-    case cmd::kZoomCenterCursor: zoomCenterMode = kZoomCursor; return true;
-    case cmd::kFlatShading:
-    case cmd::kSmoothShading:
-      if (manager) {
-        MakeContextCurrent();
-        manager->SetShadingMode(id == cmd::kFlatShading ? 1 : 2);
-      }
-      update();
-      return true;
-    case cmd::kCapture: Capture(); return true;
-    default: return false;
-  }
+  if (OpenDialog(id)) return true;
+  return RunCommand(*this, id);
 }
 
 bool CPilvo3DView::OnUpdateCommand(int id, CCommandState& state) {
-  const CPilvo3DManagerPickObject* picks = PickManager();
-  if (const bool* toggle = ToggleOf(id)) {
-    state.enabled = true;
-    state.checked = *toggle;
-    return true;
-  }
-  if ((id >= cmd::kViewTop && id <= cmd::kViewRight) || SaveSlotOf(id) >= 0 || RestoreSlotOf(id) >= 0) {
+  const CCommand* command = FindCommand(id);
+  if (command && command->dialog) {
     state.enabled = true;
     return true;
   }
-  switch (id) {
-    case cmd::kImport:
-    case cmd::kExport:
-    case cmd::kMeasure:
-    case cmd::kElementProperty:
-    case cmd::kMinMax:
-    case cmd::kVolume:
-    case cmd::kProjectionArea:
-    case cmd::kIsSolid:
-    case cmd::kCloseAll:
-    case cmd::kViewAdjust:
-    case cmd::kCapture:
-    case cmd::kRotationCenter:
-    case cmd::kRenderingCenter:
-    case cmd::kRenderingRate: state.enabled = true; return true;
-    case cmd::kViewFormDialog:
-      state.enabled = true;
-      state.checked = m_viewFormDialog->isVisible();
-      return true;
-    case cmd::kRotateSliderDialog:
-      state.enabled = true;
-      state.checked = m_rotateSliderDialog->isVisible();
-      return true;
-    case cmd::kPickPointOnElement:
-      state.enabled = true;
-      state.checked = picks && picks->enablePickPointOnElement;
-      return true;
-    case cmd::kZoomCenterScreen:
-    case cmd::kZoomCenterRotation:
-    case cmd::kZoomCenterCursor: {
-      const int mode = id == cmd::kZoomCenterScreen ? kZoomWindowCenter
-                       : id == cmd::kZoomCenterRotation ? kZoomRotationCenter
-                                                        : kZoomCursor;
-      state.enabled = true;
-      state.checked = zoomCenterMode == mode;
-      return true;
-    }
-    case cmd::kFlatShading:
-    case cmd::kSmoothShading:
-      state.enabled = true;
-      state.checked = Manager().geometricModelShadingMode == (id == cmd::kFlatShading ? 1 : 2);
-      return true;
-    default: return false;
-  }
+  return CommandStateOf(*this, id, state);
 }
 
 // ---- command line and drops ------------------------------------------------------
@@ -657,7 +523,8 @@ void CPilvo3DView::MiddleButtonDown(int x, int y) {
     const int mode = picks->GetPickMode();
     if (mode == 12 || mode == 13 || (mode >= 41 && mode <= 44))
       QMetaObject::invokeMethod(
-          m_dialogHost, [host = m_dialogHost, mode] { emit host->middleClickOk(mode); }, Qt::QueuedConnection);
+          m_dialogHost, [host = m_dialogHost, mode] { emit host->middleClickOk(mode); },
+          Qt::QueuedConnection);
   }
   StartButtonTracking(trackingModeOfButton[1], x, y);
 }
@@ -667,16 +534,23 @@ void CPilvo3DView::mousePressEvent(QMouseEvent* event) {
   switch (event->button()) {
     case Qt::LeftButton:
       moved = true;
-      if (event->buttons() & Qt::RightButton) MiddleButtonDown(p.x(), p.y());
-      else StartButtonTracking(trackingModeOfButton[0], p.x(), p.y());
+      if (event->buttons() & Qt::RightButton)
+        MiddleButtonDown(p.x(), p.y());
+      else
+        StartButtonTracking(trackingModeOfButton[0], p.x(), p.y());
       break;
-    case Qt::MiddleButton: MiddleButtonDown(p.x(), p.y()); break;
+    case Qt::MiddleButton:
+      MiddleButtonDown(p.x(), p.y());
+      break;
     case Qt::RightButton:
       moved = false;
-      if (event->buttons() & Qt::LeftButton) MiddleButtonDown(p.x(), p.y());
-      else StartButtonTracking(trackingModeOfButton[2], p.x(), p.y());
+      if (event->buttons() & Qt::LeftButton)
+        MiddleButtonDown(p.x(), p.y());
+      else
+        StartButtonTracking(trackingModeOfButton[2], p.x(), p.y());
       break;
-    default: break;
+    default:
+      break;
   }
   event->accept();
 }
@@ -692,8 +566,10 @@ void CPilvo3DView::mouseReleaseEvent(QMouseEvent* event) {
       // A click picks what lies under it.  The scene draws for selection
       // only what the pick mask asks for, so in pick mode 0, or over nothing
       // pickable, there is no hit and the context menu opens instead.
-      if (Pick(p.x(), p.y()) > 0) update();
-      else ShowContextMenu(event->globalPosition().toPoint());
+      if (Pick(p.x(), p.y()) > 0)
+        update();
+      else
+        ShowContextMenu(event->globalPosition().toPoint());
     }
   }
   event->accept();
@@ -750,7 +626,7 @@ void CPilvo3DView::keyPressEvent(QKeyEvent* event) {
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
   struct Pan {
     int key, dx, dy;
-  } static const pans[] = {{Qt::Key_1, -1, 1}, {Qt::Key_2, 0, 1},  {Qt::Key_3, 1, 1},   {Qt::Key_4, -1, 0},
+  } static const pans[] = {{Qt::Key_1, -1, 1}, {Qt::Key_2, 0, 1},   {Qt::Key_3, 1, 1},  {Qt::Key_4, -1, 0},
                            {Qt::Key_6, 1, 0},  {Qt::Key_7, -1, -1}, {Qt::Key_8, 0, -1}, {Qt::Key_9, 1, -1}};
   const int key = event->key();
   if (keypad) {
@@ -761,13 +637,34 @@ void CPilvo3DView::keyPressEvent(QKeyEvent* event) {
       }
   }
   switch (key) {
-    case Qt::Key_PageUp: StepTracking(kTrackZoom, cx, cy, cx - 10, cy - 10); return;
-    case Qt::Key_PageDown: StepTracking(kTrackZoom, cx, cy, cx + 10, cy + 10); return;
-    case Qt::Key_Left: MakeContextCurrent(); RotateAboutCenter(-10, 0, 1, 0); update(); return;
-    case Qt::Key_Right: MakeContextCurrent(); RotateAboutCenter(10, 0, 1, 0); update(); return;
-    case Qt::Key_Up: MakeContextCurrent(); RotateAboutCenter(-10, 1, 0, 0); update(); return;
-    case Qt::Key_Down: MakeContextCurrent(); RotateAboutCenter(10, 1, 0, 0); update(); return;
-    default: COpenGLUtilView::keyPressEvent(event);
+    case Qt::Key_PageUp:
+      StepTracking(kTrackZoom, cx, cy, cx - 10, cy - 10);
+      return;
+    case Qt::Key_PageDown:
+      StepTracking(kTrackZoom, cx, cy, cx + 10, cy + 10);
+      return;
+    case Qt::Key_Left:
+      MakeContextCurrent();
+      RotateAboutCenter(-10, 0, 1, 0);
+      update();
+      return;
+    case Qt::Key_Right:
+      MakeContextCurrent();
+      RotateAboutCenter(10, 0, 1, 0);
+      update();
+      return;
+    case Qt::Key_Up:
+      MakeContextCurrent();
+      RotateAboutCenter(-10, 1, 0, 0);
+      update();
+      return;
+    case Qt::Key_Down:
+      MakeContextCurrent();
+      RotateAboutCenter(10, 1, 0, 0);
+      update();
+      return;
+    default:
+      COpenGLUtilView::keyPressEvent(event);
   }
 }
 
@@ -778,20 +675,19 @@ void CPilvo3DView::contextMenuEvent(QContextMenuEvent* event) {
 
 void CPilvo3DView::ShowContextMenu(const QPoint& globalPosition) {
   QMenu menu(this);
-  const std::pair<int, const char*> items[] = {{cmd::kRotationCenter, "回転中心(&R)...\tF5"},
-                                               {cmd::kRenderingCenter, "描画中心(&P)...\tF6"},
-                                               {cmd::kRenderingRate, "描画倍率(&Z)...\tF7"},
-                                               {cmd::kViewAdjust, "ビューアジャスト(&A)\tF8"}};
-  for (const auto& [id, text] : items) {
-    QAction* action = menu.addAction(QString::fromUtf8(text));
+  for (const int id : {cmd::kRotationCenter, cmd::kRenderingCenter, cmd::kRenderingRate, cmd::kViewAdjust}) {
+    QAction* action = menu.addAction(FindCommand(id)->Text());
     action->setData(id);
     CCommandState state;
-    if (!OnUpdateCommand(id, state) && m_frame) state.enabled = m_frame->FindAction(id) && m_frame->FindAction(id)->isEnabled();
+    if (!OnUpdateCommand(id, state) && m_frame)
+      state.enabled = m_frame->FindAction(id) && m_frame->FindAction(id)->isEnabled();
     action->setEnabled(state.enabled);
   }
   if (QAction* chosen = menu.exec(globalPosition)) {
     const int id = chosen->data().toInt();
-    if (m_frame) m_frame->TriggerCommand(id);
-    else OnCommand(id);
+    if (m_frame)
+      m_frame->TriggerCommand(id);
+    else
+      OnCommand(id);
   }
 }

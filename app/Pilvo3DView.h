@@ -7,30 +7,21 @@
 
 #include <QPointer>
 #include <QUrl>
-
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/CommandTarget.h"
-#include "app/base/DialogHost.h"
 #include "app/ImportPipeline.h"
+#include "app/base/DialogHost.h"
 #include "render/ManagerPickObject.h"
 #include "view/OpenGLUtilView.h"
 
 class CMainFrame;
-class CDialogCalcMinMax;
-class CDialogCalcProjectionArea;
-class CDialogCalcVolume;
-class CDialogExport;
-class CDialogIsSolid;
-class CDialogElementProperty;
-class CDialogMeasure;
 class CDialogPickObjectDecision;
-class CDialogRenderingCenterSetting;
-class CDialogRenderingRateSetting;
 class CDialogRotateSlider;
-class CDialogRotationCenterSetting;
 class CDialogViewForm;
+class CZtDialogModeless;
 class CRenderingObjectModel;
 class CTreeCtrlRenderingObject;
 
@@ -48,6 +39,8 @@ public:
   void Profile(bool save) override;
   void ProfileAll(bool save);
 
+  // The commands whose row in the command table gives the view an action
+  // or a modeless dialog.
   bool OnCommand(int id) override;
   bool OnUpdateCommand(int id, CCommandState& state) override;
 
@@ -62,6 +55,15 @@ public:
   // F8: fit zoom and centre; without objects a message.
   void ViewAdjust();
   void CloseAll();
+  // One of the six standard views (0 top, bottom, front, back, left, 5 right).
+  void ShowStandardView(int which);
+  // The view state saved in slot 0..9, if any.
+  void ShowViewState(int slot);
+  // Whether a pick may take any point on an element (F9), switched.
+  void TogglePickPointOnElement();
+  bool PicksPointOnElement() const;
+  // 1 flat, 2 smooth shading of the geometric models.
+  void SetShading(int mode);
   // The view image as the 24-bit bottom-up bitmap put on the clipboard.
   QByteArray CaptureBitmap();
   void Capture();
@@ -91,20 +93,18 @@ public:
   int32_t projectionDivisionCount = 1000;
   double projectionGridSize = 0.1;
   int32_t trackingModeOfButton[3] = {kTrackRotate, kTrackPan, kTrackNone};  // left, middle, right
-  int32_t subAxisPosition = 3;  // 0 none, 1..4 the corners
+  int32_t subAxisPosition = 3;                                              // 0 none, 1..4 the corners
   bool moved = false;
 
-  // Modeless dialog slots.
-  CDialogExport* exportDialog = nullptr;
-  CDialogRotationCenterSetting* rotationCenterDialog = nullptr;
-  CDialogRenderingCenterSetting* renderingCenterDialog = nullptr;
-  CDialogRenderingRateSetting* renderingRateDialog = nullptr;
-  CDialogMeasure* measureDialog = nullptr;
-  CDialogElementProperty* elementPropertyDialog = nullptr;
-  CDialogCalcMinMax* minMaxDialog = nullptr;
-  CDialogCalcVolume* volumeDialog = nullptr;
-  CDialogCalcProjectionArea* projectionAreaDialog = nullptr;
-  CDialogIsSolid* isSolidDialog = nullptr;
+  // Brings the modeless dialog of command id to the front, or makes it from
+  // the command's row; null when the command has no dialog.
+  CZtDialogModeless* OpenDialog(int id);
+  // The open modeless dialog of command id, or null.
+  CZtDialogModeless* DialogOf(int id) const;
+  template <typename Dialog>
+  Dialog* DialogOf(int id) const {
+    return dynamic_cast<Dialog*>(DialogOf(id));
+  }
 
   // What the tool dialogs see of the view: its redraw, its news of picks
   // and of the middle button, the analyses' settings.
@@ -147,6 +147,9 @@ private:
   CDialogPickObjectDecision* m_decisionDialog = nullptr;  // child, shown and hidden
   CDialogViewForm* m_viewFormDialog = nullptr;            // child, shown and hidden
   CDialogRotateSlider* m_rotateSliderDialog = nullptr;    // child, shown and hidden
+  // The open modeless dialogs by command id, at most one each; a dialog
+  // clears its entry when it goes.
+  std::map<int, CZtDialogModeless*> m_dialogs;
   std::wstring m_commandLine;
   int m_commandLineStage = 0;  // 0 none, 1 posted, 2 ready (repainted once), 3 done
 };

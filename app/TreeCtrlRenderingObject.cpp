@@ -11,7 +11,8 @@
 
 Q_DECLARE_METATYPE(CRenderingObject*)
 
-CTreeCtrlRenderingObject::CTreeCtrlRenderingObject(QWidget* parent) : CTreeCtrlMultiSelectMoveBranch(parent) {}
+CTreeCtrlRenderingObject::CTreeCtrlRenderingObject(QWidget* parent)
+    : CTreeCtrlMultiSelectMoveBranch(parent) {}
 
 CTreeCtrlRenderingObject::~CTreeCtrlRenderingObject() { DeleteAll(); }
 
@@ -30,8 +31,10 @@ QTreeWidgetItem* CTreeCtrlRenderingObject::AddObject(CRenderingObject* object, Q
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(0, Qt::Checked);
   item->setData(0, Qt::UserRole, QVariant::fromValue(object));
-  if (parent) parent->addChild(item);
-  else addTopLevelItem(item);
+  if (parent)
+    parent->addChild(item);
+  else
+    addTopLevelItem(item);
   item->setExpanded(true);
   if (parent) parent->setExpanded(true);
   return item;

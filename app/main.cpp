@@ -1,6 +1,5 @@
 // Entry point of both products; the product name is fixed per build target.
 #include <QApplication>
-
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -4,12 +4,11 @@
 // import leaves behind.
 //
 //   build/bin/bench_gui_import [facets]      (default 2000000; runs offscreen)
+#include <malloc.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
-
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,14 +95,15 @@ int main(int argc, char** argv) {
   pipeline.ImportFiles({file}, CImportPipeline::kDispatchAutomatic);
   cancel.stop();
   malloc_trim(0);
-  std::printf("cancelled at %d%% after %.3f s: %d items in the tree, RSS %+ld KiB against before\n", percentSeen,
-              Seconds(start), tree.topLevelItemCount(), StatusKiB("VmRSS") - baseKiB);
+  std::printf("cancelled at %d%% after %.3f s: %d items in the tree, RSS %+ld KiB against before\n",
+              percentSeen, Seconds(start), tree.topLevelItemCount(), StatusKiB("VmRSS") - baseKiB);
 
   start = std::chrono::steady_clock::now();
   pipeline.ImportFiles({file}, CImportPipeline::kDispatchAutomatic);
   const double seconds = Seconds(start);
-  std::printf("full import: %.3f s to the model in the tree (%d item), peak RSS %.1f MB = %.0f bytes per facet\n",
-              seconds, tree.topLevelItemCount(), StatusKiB("VmHWM") / 1024.0,
-              (StatusKiB("VmHWM") - baseKiB) * 1024.0 / facets);
+  std::printf(
+      "full import: %.3f s to the model in the tree (%d item), peak RSS %.1f MB = %.0f bytes per facet\n",
+      seconds, tree.topLevelItemCount(), StatusKiB("VmHWM") / 1024.0,
+      (StatusKiB("VmHWM") - baseKiB) * 1024.0 / facets);
   return 0;
 }

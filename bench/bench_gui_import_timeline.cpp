@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,14 +28,16 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/SettingsStore.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // A tessellated sheet: unique facets, so nothing compresses.
 void WriteSheet(const std::string& path, uint32_t facets) {

@@ -55,9 +55,11 @@ std::vector<Facet> SphereFacets(int slices, int stacks) {
     if (i == stacks) return {0, 0, -50};
     const double theta = M_PI * i / stacks, phi = 2 * M_PI * (j % slices) / slices;
     return {static_cast<float>(50 * std::sin(theta) * std::cos(phi)),
-            static_cast<float>(50 * std::sin(theta) * std::sin(phi)), static_cast<float>(50 * std::cos(theta))};
+            static_cast<float>(50 * std::sin(theta) * std::sin(phi)),
+            static_cast<float>(50 * std::cos(theta))};
   };
-  auto facet = [](const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
+  auto facet = [](const std::array<float, 3>& a, const std::array<float, 3>& b,
+                  const std::array<float, 3>& c) {
     return Facet{a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]};
   };
   std::vector<Facet> facets;
@@ -161,7 +163,8 @@ Times TimeAdmesh(const std::string& stlPath, const std::string& reportPath) {
   if (spawned != 0) return {-1, -1};
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, -1};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {-1, -1};
   const double wall = SecondsSince(start);
   auto seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec * 1e-6; };
   return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
@@ -172,8 +175,9 @@ void PrintAdmeshFigures(const std::string& reportPath) {
   std::ifstream in(reportPath);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.find("Number of facets") != std::string::npos || line.find("disconnected") != std::string::npos ||
-        line.find("Volume") != std::string::npos || line.find("Facets reversed") != std::string::npos) {
+    if (line.find("Number of facets") != std::string::npos ||
+        line.find("disconnected") != std::string::npos || line.find("Volume") != std::string::npos ||
+        line.find("Facets reversed") != std::string::npos) {
       std::printf("    admesh| %s\n", line.c_str());
     }
   }
@@ -183,19 +187,21 @@ void PrintTimes(const char* label, const Times& t) {
   std::printf("%s%.3f s wall, %.3f s CPU", label, t.wall, t.cpu);
 }
 
-void CompareWithAdmesh(const char* name, const std::vector<Facet>& facets, int repetitions, int admeshRepetitions,
-                       const testsupport::TempDir& dir) {
+void CompareWithAdmesh(const char* name, const std::vector<Facet>& facets, int repetitions,
+                       int admeshRepetitions, const testsupport::TempDir& dir) {
   const std::string stl = dir.File(std::string(name) + ".stl");
   const std::string report = dir.File(std::string(name) + ".txt");
   testsupport::WriteFile(stl, testsupport::BinaryStl(facets, "bench_mesh_adjacency"));
 
   Times admesh = TimeAdmesh(stl, report);
-  for (int i = 1; i < admeshRepetitions && admesh.wall >= 0; ++i) admesh = admesh.Min(TimeAdmesh(stl, report));
+  for (int i = 1; i < admeshRepetitions && admesh.wall >= 0; ++i)
+    admesh = admesh.Min(TimeAdmesh(stl, report));
   const PipelineResult ours = BestOf(repetitions, facets);
 
-  std::printf("%s: %zu facets, %zu vertex entries -> %zu vertices, %s, %zu boundary edges, volume %.4f mm^3\n",
-              name, facets.size(), 3 * facets.size(), ours.vertices, ours.closed ? "closed" : "open",
-              ours.boundaryEdges, ours.volume);
+  std::printf(
+      "%s: %zu facets, %zu vertex entries -> %zu vertices, %s, %zu boundary edges, volume %.4f mm^3\n", name,
+      facets.size(), 3 * facets.size(), ours.vertices, ours.closed ? "closed" : "open", ours.boundaryEdges,
+      ours.volume);
   PrintTimes("  ours (FindBoundaryEdges on a fresh model): ", ours.pipeline);
   std::printf(", best of %d\n", repetitions);
   PrintTimes("    steps: merge ", ours.merge);
@@ -228,7 +234,8 @@ void TimeHugeFans(int repetitions) {
   std::mt19937 random(1);
   std::shuffle(cone.begin(), cone.end(), random);
   PipelineResult r = BestOf(repetitions, cone);
-  std::printf("cone, shuffled: %zu facets, two fans of %d: %s", cone.size(), kSlices, r.closed ? "closed" : "open");
+  std::printf("cone, shuffled: %zu facets, two fans of %d: %s", cone.size(), kSlices,
+              r.closed ? "closed" : "open");
   PrintTimes(", links ", r.links);
   PrintTimes(", pipeline ", r.pipeline);
   std::printf("\n");
@@ -239,8 +246,8 @@ void TimeHugeFans(int repetitions) {
     fin.push_back(random() % 2 ? Facet{0, 0, 0, 1, 0, 0, 0, 1, tip} : Facet{1, 0, 0, 0, 0, 0, 0, 1, tip});
   }
   r = BestOf(repetitions, fin);
-  std::printf("one edge shared by %zu facets: %s, %zu boundary edges", fin.size(), r.closed ? "closed" : "open",
-              r.boundaryEdges);
+  std::printf("one edge shared by %zu facets: %s, %zu boundary edges", fin.size(),
+              r.closed ? "closed" : "open", r.boundaryEdges);
   PrintTimes(", links ", r.links);
   PrintTimes(", pipeline ", r.pipeline);
   std::printf("\n");

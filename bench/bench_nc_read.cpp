@@ -76,7 +76,8 @@ private:
     char buffer[48];
     buffer[0] = ' ';
     buffer[1] = axis;
-    const auto result = std::to_chars(buffer + 2, buffer + sizeof buffer, Round(value), std::chars_format::fixed, 4);
+    const auto result =
+        std::to_chars(buffer + 2, buffer + sizeof buffer, Round(value), std::chars_format::fixed, 4);
     m_line.append(buffer, result.ptr);
   }
   void Integer(char axis, long value) {
@@ -141,11 +142,13 @@ void CProgramWriter::ArcInPlane(int plane, bool clockwise, double radius, double
   double* b;  // and its cosine
   double* n;
   char la, lb, ln, ia, ib;
+  // clang-format off
   switch (plane) {
     case 1: a = &m_z; b = &m_x; n = &m_y; la = 'Z'; lb = 'X'; ln = 'Y'; ia = 'K'; ib = 'I'; break;
     case 2: a = &m_y; b = &m_z; n = &m_x; la = 'Y'; lb = 'Z'; ln = 'X'; ia = 'J'; ib = 'K'; break;
     default: a = &m_x; b = &m_y; n = &m_z; la = 'X'; lb = 'Y'; ln = 'Z'; ia = 'I'; ib = 'J'; break;
   }
+  // clang-format on
   const bool full = sweep >= 2 * kPi;
   // The plane angle of the start about the centre; a full circle starts
   // beside its centre, so that I alone gives it.
@@ -284,9 +287,18 @@ Deviation RecurrenceDeviation(const CZtNcCodePtrArray& array) {
       const CZtNcPoint& p = arc.points[i - 1];
       const CZtNcPoint& c = arc.centre;
       switch (NcPlaneOf(arc.modalFlags)) {
-        case ENcPlane::kZX: Compare(worst, p.z, c.z + along); Compare(worst, p.x, c.x + across); break;
-        case ENcPlane::kYZ: Compare(worst, p.y, c.y + along); Compare(worst, p.z, c.z + across); break;
-        default: Compare(worst, p.x, c.x + along); Compare(worst, p.y, c.y + across); break;
+        case ENcPlane::kZX:
+          Compare(worst, p.z, c.z + along);
+          Compare(worst, p.x, c.x + across);
+          break;
+        case ENcPlane::kYZ:
+          Compare(worst, p.y, c.y + along);
+          Compare(worst, p.z, c.z + across);
+          break;
+        default:
+          Compare(worst, p.x, c.x + along);
+          Compare(worst, p.y, c.y + across);
+          break;
       }
     }
   }
@@ -331,8 +343,9 @@ int ReadOnce(const std::string& path) {
   const int result = ReadNcProgram(path.c_str(), array);
   const double wallSeconds = WallSeconds() - wall, cpuSeconds = CpuSeconds() - cpu;
   const Counts c = CountElements(array);
-  std::printf("read %s: result %d, %zu elements, %zu arcs, %zu points, %.3f s wall, %.3f s cpu, peak RSS %ld kB\n",
-              path.c_str(), result, c.elements, c.arcs, c.points, wallSeconds, cpuSeconds, PeakRssKb());
+  std::printf(
+      "read %s: result %d, %zu elements, %zu arcs, %zu points, %.3f s wall, %.3f s cpu, peak RSS %ld kB\n",
+      path.c_str(), result, c.elements, c.arcs, c.points, wallSeconds, cpuSeconds, PeakRssKb());
   return result == 1 ? 0 : 1;
 }
 
@@ -375,25 +388,35 @@ int Benchmark(int runs) {
   }
   std::sort(wall.begin(), wall.end());
   std::sort(cpu.begin(), cpu.end());
-  std::printf("read into elements with polylines (%d runs): wall min %.3f s median %.3f s, cpu min %.3f s median %.3f s\n",
-              runs, wall.front(), wall[wall.size() / 2], cpu.front(), cpu[cpu.size() / 2]);
-  std::printf("  %zu elements, %zu arcs, %zu polyline points; %.1f M lines/s (median wall)\n", counts.elements,
-              counts.arcs, counts.points, counts.elements / wall[wall.size() / 2] / 1e6);
-  std::printf("memory: elements %.1f MB, texts %.1f MB, element slots %.1f MB, points %.1f MB; total %.1f MB\n",
-              elementBytes / 1e6, textBytes / 1e6, slotBytes / 1e6, pointBytes / 1e6,
-              (elementBytes + textBytes + slotBytes + pointBytes) / 1e6);
-  std::printf("  per element (element, text, slot): %.1f bytes; per polyline point: %.2f bytes (12 of them the point)\n",
-              static_cast<double>(elementBytes + textBytes + slotBytes) / counts.elements,
-              static_cast<double>(pointBytes) / counts.points);
+  std::printf(
+      "read into elements with polylines (%d runs): wall min %.3f s median %.3f s, cpu min %.3f s median "
+      "%.3f s\n",
+      runs, wall.front(), wall[wall.size() / 2], cpu.front(), cpu[cpu.size() / 2]);
+  std::printf("  %zu elements, %zu arcs, %zu polyline points; %.1f M lines/s (median wall)\n",
+              counts.elements, counts.arcs, counts.points, counts.elements / wall[wall.size() / 2] / 1e6);
+  std::printf(
+      "memory: elements %.1f MB, texts %.1f MB, element slots %.1f MB, points %.1f MB; total %.1f MB\n",
+      elementBytes / 1e6, textBytes / 1e6, slotBytes / 1e6, pointBytes / 1e6,
+      (elementBytes + textBytes + slotBytes + pointBytes) / 1e6);
+  std::printf(
+      "  per element (element, text, slot): %.1f bytes; per polyline point: %.2f bytes (12 of them the "
+      "point)\n",
+      static_cast<double>(elementBytes + textBytes + slotBytes) / counts.elements,
+      static_cast<double>(pointBytes) / counts.points);
   std::printf("  peak RSS of this process so far: %ld kB\n", PeakRssKb());
-  std::printf("points from the rotation recurrence vs a sine and cosine per point: worst %.3g mm, %.2f float spacings\n",
-              worst.mm, worst.spacings);
+  std::printf(
+      "points from the rotation recurrence vs a sine and cosine per point: worst %.3g mm, %.2f float "
+      "spacings\n",
+      worst.mm, worst.spacings);
 
   // Progress: what the per-piece call costs the read.
   constexpr int kCalls = 1'000'000;
-  std::printf("progress, %d calls: throttled (clock every 1024th call) %.2f ns/call = %.2f ms; clock every call %.2f ns/call = %.2f ms\n",
-              kCalls, NanosecondsPerCall(ThrottledProgress, kCalls), NanosecondsPerCall(ThrottledProgress, kCalls) * kCalls / 1e6,
-              NanosecondsPerCall(ClockEveryCall, kCalls), NanosecondsPerCall(ClockEveryCall, kCalls) * kCalls / 1e6);
+  std::printf(
+      "progress, %d calls: throttled (clock every 1024th call) %.2f ns/call = %.2f ms; clock every call %.2f "
+      "ns/call = %.2f ms\n",
+      kCalls, NanosecondsPerCall(ThrottledProgress, kCalls),
+      NanosecondsPerCall(ThrottledProgress, kCalls) * kCalls / 1e6,
+      NanosecondsPerCall(ClockEveryCall, kCalls), NanosecondsPerCall(ClockEveryCall, kCalls) * kCalls / 1e6);
   std::vector<double> withProgress;
   for (int run = 0; run < std::max(1, runs / 2); ++run) {
     CZtNcCodePtrArray array;
@@ -403,8 +426,8 @@ int Benchmark(int runs) {
     withProgress.push_back(WallSeconds() - w);
   }
   std::sort(withProgress.begin(), withProgress.end());
-  std::printf("  read with the throttled progress: wall min %.3f s (%ld window updates)\n", withProgress.front(),
-              g_updates);
+  std::printf("  read with the throttled progress: wall min %.3f s (%ld window updates)\n",
+              withProgress.front(), g_updates);
 
   std::filesystem::remove_all(folder);
   return 0;

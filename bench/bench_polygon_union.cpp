@@ -53,9 +53,15 @@ CZtMonoMap MakeGrid(Pattern pattern) {
     for (uint32_t i = 0; i < kSize; ++i) {
       bool occupied = false;
       switch (pattern) {
-        case kRandomCells: occupied = coin(rng); break;
-        case kCheckerboard: occupied = (i + j) % 2 == 0; break;
-        case kBlobs: occupied = std::sin(i * 0.05) * std::cos(j * 0.043) + 0.3 * std::sin((i + j) * 0.11) > 0.1; break;
+        case kRandomCells:
+          occupied = coin(rng);
+          break;
+        case kCheckerboard:
+          occupied = (i + j) % 2 == 0;
+          break;
+        case kBlobs:
+          occupied = std::sin(i * 0.05) * std::cos(j * 0.043) + 0.3 * std::sin((i + j) * 0.11) > 0.1;
+          break;
       }
       if (occupied) grid.Occupy(i, j);
     }

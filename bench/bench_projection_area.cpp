@@ -77,14 +77,19 @@ void BM_ProjectionLoopsByDivision(benchmark::State& state) {
   state.counters["triangles"] = double(model->triangles.size());
   state.counters["area"] = area;
 }
-BENCHMARK(BM_ProjectionLoopsByDivision)->Arg(0)->Arg(1)->ArgName("model(0 sphere,1 field)")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectionLoopsByDivision)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("model(0 sphere,1 field)")
+    ->Unit(benchmark::kMillisecond);
 
 // The dialog's whole calculation for two overlapping spheres of a million
 // triangles each.
 void BM_CalcProjectionAreaTwoSpheres(benchmark::State& state) {
   const auto first = Sphere(500, 1000, 50.0f, 0.0f);
   const auto second = Sphere(500, 1000, 50.0f, 60.0f);
-  const std::vector<CProjectionAreaModel> models = {{first.get(), -50.0f, 50.0f}, {second.get(), -50.0f, 50.0f}};
+  const std::vector<CProjectionAreaModel> models = {{first.get(), -50.0f, 50.0f},
+                                                    {second.get(), -50.0f, 50.0f}};
   CProjectionAreaSettings settings;
   CProjectionAreaResult result;
   for (auto _ : state) {

@@ -269,8 +269,8 @@ int main(int argc, char** argv) {
   std::printf("  read() into a new buffer              %8.1f ms (%6.1f ms)\n", plainMedian.wall * 1e3,
               plainMedian.cpu * 1e3);
   std::printf("  LoadModel                             %8.1f ms (%6.1f ms) = %.2f x read() (%.2f x)\n",
-              binaryLoadMedian.wall * 1e3, binaryLoadMedian.cpu * 1e3, binaryLoadMedian.wall / plainMedian.wall,
-              binaryLoadMedian.cpu / plainMedian.cpu);
+              binaryLoadMedian.wall * 1e3, binaryLoadMedian.cpu * 1e3,
+              binaryLoadMedian.wall / plainMedian.wall, binaryLoadMedian.cpu / plainMedian.cpu);
   std::printf(
       "  LoadModel + ModelFromExchangeRecord   %8.1f ms (%6.1f ms) = %.2f x read() (%.2f x)  [limit 1.50]\n",
       binaryMedian.wall * 1e3, binaryMedian.cpu * 1e3, binaryMedian.wall / plainMedian.wall,

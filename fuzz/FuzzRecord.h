@@ -169,7 +169,8 @@ inline void BuildRecord(FuzzedDataProvider& in, const Limits& limits, BuiltRecor
   const uint32_t vertexCount = ConsumeCount(in, limits.nearCount);
   const uint32_t normalCount = in.ConsumeBool() ? ConsumeCount(in, limits.nearCount) : 0;
   const uint32_t triangleCount = ConsumeCount(in, limits.nearCount);
-  const uint32_t groupCount = in.ConsumeBool() ? in.ConsumeIntegral<uint32_t>() : in.ConsumeIntegralInRange(0u, 4u);
+  const uint32_t groupCount =
+      in.ConsumeBool() ? in.ConsumeIntegral<uint32_t>() : in.ConsumeIntegralInRange(0u, 4u);
   built.vertexSlots = ConsumeSlots(in, vertexCount, limits.maxPoints);
   built.normalSlots = ConsumeSlots(in, normalCount, limits.maxPoints);
   built.triangleSlots = ConsumeSlots(in, triangleCount, limits.maxSlots);
@@ -209,12 +210,16 @@ inline void BuildRecord(FuzzedDataProvider& in, const Limits& limits, BuiltRecor
   for (Edit& edit : edits) {
     edit.array = in.ConsumeIntegralInRange(0, 2);
     edit.at = in.ConsumeIntegral<uint32_t>();
-    edit.value = ConsumeEdgeIndex(in, edit.array == 0 ? vertexCount : edit.array == 1 ? normalCount : triangleCount);
+    edit.value = ConsumeEdgeIndex(in, edit.array == 0   ? vertexCount
+                                      : edit.array == 1 ? normalCount
+                                                        : triangleCount);
   }
 
   BytePool pool(in.ConsumeRemainingBytes<uint8_t>());
-  for (uint32_t v = 0; v < built.vertexSlots; ++v) vertices[v] = {pool.NextFloat(), pool.NextFloat(), pool.NextFloat()};
-  for (uint32_t n = 0; n < built.normalSlots; ++n) normals[n] = {pool.NextFloat(), pool.NextFloat(), pool.NextFloat()};
+  for (uint32_t v = 0; v < built.vertexSlots; ++v)
+    vertices[v] = {pool.NextFloat(), pool.NextFloat(), pool.NextFloat()};
+  for (uint32_t n = 0; n < built.normalSlots; ++n)
+    normals[n] = {pool.NextFloat(), pool.NextFloat(), pool.NextFloat()};
   for (uint32_t t = 0; t < built.triangleSlots; ++t) {
     for (int k = 0; k < 3; ++k) {
       triangles[t].vertexIndex[k] = IndexInto(pool, vertexCount, unsetBelow);
@@ -249,7 +254,8 @@ inline void BuildRecord(FuzzedDataProvider& in, const Limits& limits, BuiltRecor
   for (const Edit& edit : edits) {
     if (edit.array < 2 && built.triangleSlots > 0) {
       ModelExchangeTriangle& triangle = triangles[edit.at % built.triangleSlots];
-      (edit.array == 0 ? triangle.vertexIndex : triangle.normalIndex)[edit.at / built.triangleSlots % 3] = edit.value;
+      (edit.array == 0 ? triangle.vertexIndex : triangle.normalIndex)[edit.at / built.triangleSlots % 3] =
+          edit.value;
     } else if (edit.array == 2 && built.groupSlots > 0) {
       const uint32_t g = edit.at % built.groupSlots;
       if (built.indexSlots[g] > 0) {

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::wstring> split = SplitCommandLine(WideFromPath(bytes));
   for (const std::wstring& argument : split)
     Check(!HasQuoteBeforeSpace(argument), "a split argument never holds a quote before white space");
-  Check(SplitCommandLine(JoinCommandLine(split)) == split, "split, join and split again gives the same arguments");
+  Check(SplitCommandLine(JoinCommandLine(split)) == split,
+        "split, join and split again gives the same arguments");
 
   std::vector<std::wstring> arguments;
   bool joinable = true;

@@ -89,7 +89,8 @@ bool SameBytes(const A* a, const B* b, size_t count) {
 // The model holds the record's data, every index inside its array.
 void CheckConverted(const BuiltRecord& built, const CZtModel& model) {
   const ModelExchangeRecord& r = built.record;
-  Check(model.vertices.size() == r.vertexCount && SameBytes(model.vertices.data(), built.Vertices(), r.vertexCount),
+  Check(model.vertices.size() == r.vertexCount &&
+            SameBytes(model.vertices.data(), built.Vertices(), r.vertexCount),
         "vertices copied");
   Check(model.vertexNormals.size() == r.normalCount &&
             SameBytes(model.vertexNormals.data(), built.Normals(), r.normalCount),
@@ -110,12 +111,13 @@ void CheckConverted(const BuiltRecord& built, const CZtModel& model) {
             "normal index -1 or inside the normals");
     }
     Check(triangle.facetNormalIndex == static_cast<int32_t>(t), "facet normal t for triangle t");
-    const TZtVector3<float> expected =
-        triangle.IsValid() ? CZtModel::FacetNormalOf(model.vertices[triangle.vertexIndex[0]],
-                                                     model.vertices[triangle.vertexIndex[1]],
-                                                     model.vertices[triangle.vertexIndex[2]])
-                           : up;
-    Check(std::memcmp(&model.facetNormals[t], &expected, sizeof expected) == 0, "facet normal of the corners");
+    const TZtVector3<float> expected = triangle.IsValid()
+                                           ? CZtModel::FacetNormalOf(model.vertices[triangle.vertexIndex[0]],
+                                                                     model.vertices[triangle.vertexIndex[1]],
+                                                                     model.vertices[triangle.vertexIndex[2]])
+                                           : up;
+    Check(std::memcmp(&model.facetNormals[t], &expected, sizeof expected) == 0,
+          "facet normal of the corners");
   }
   Check(model.groups.size() == r.groupCount, "one group per record group");
   for (uint32_t g = 0; g < r.groupCount; ++g) {
@@ -125,7 +127,8 @@ void CheckConverted(const BuiltRecord& built, const CZtModel& model) {
     Check(group.triangleIndices.size() == source.indexCount &&
               SameBytes(group.triangleIndices.data(), BuiltRecord::Indices(source), source.indexCount),
           "group entries copied");
-    for (uint32_t index : group.triangleIndices) Check(index < r.triangleCount, "group entry inside the triangles");
+    for (uint32_t index : group.triangleIndices)
+      Check(index < r.triangleCount, "group entry inside the triangles");
     Check(std::memcmp(group.material.ambient, source.ambient, sizeof source.ambient) == 0 &&
               std::memcmp(group.material.diffuse, source.diffuse, sizeof source.diffuse) == 0 &&
               std::memcmp(group.material.specular, source.specular, sizeof source.specular) == 0 &&
@@ -147,14 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ModelExchangeRecord before = built.record;
 
   auto model = std::make_unique<CZtModel>();
-  const int result = ModelFromExchangeRecord(&built.record, model.get(), withCallback ? &OnProgress : nullptr);
+  const int result =
+      ModelFromExchangeRecord(&built.record, model.get(), withCallback ? &OnProgress : nullptr);
 
   Check(result == 1 || result == 0 || result == -1, "result is 1, 0 or -1");
   Check(std::memcmp(&before, &built.record, sizeof before) == 0, "the record is left as it was");
   Check(built.AllUnlocked(), "the record's blocks are unlocked again");
-  if (built.record.triangleCount < kConcurrentTriangles) Check(g_progress.calls == 0, "no progress for small records");
+  if (built.record.triangleCount < kConcurrentTriangles)
+    Check(g_progress.calls == 0, "no progress for small records");
   Check((result == 0) == g_progress.cancelled, "0 exactly when the callback cancelled");
-  if (!g_progress.cancelled) Check(result == (holdsTogether ? 1 : -1), "1 for a record that holds together, else -1");
+  if (!g_progress.cancelled)
+    Check(result == (holdsTogether ? 1 : -1), "1 for a record that holds together, else -1");
   if (result == 1) CheckConverted(built, *model);
   return 0;
 }

@@ -53,7 +53,8 @@ int OnProgress(int current, int total) {
 constexpr size_t kMaxExpandedSize = (size_t{9} << 20) / 8;
 
 std::string Expand(const uint8_t* data, size_t size) {
-  if (size < 6 || std::memcmp(data, "RPT!", 4) != 0) return std::string(reinterpret_cast<const char*>(data), size);
+  if (size < 6 || std::memcmp(data, "RPT!", 4) != 0)
+    return std::string(reinterpret_cast<const char*>(data), size);
   const size_t repeats = data[4] | (size_t{data[5]} << 8);
   const std::string body(reinterpret_cast<const char*>(data + 6), size - 6);
   std::string file;
@@ -112,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int modal = 0, words = 0;
     CZtNcPoint position{0, 0, 0}, ijk{0, 0, 0};
     float feedrate = 0.0f;
-    Check(ParseNcLine(line.c_str(), modal, words, position, ijk, feedrate, 0.001f), "ParseNcLine takes any text");
-    Check((modal & ~(NC_MODAL_MOTION_MASK | NC_MODAL_PLANE_MASK | NC_MODAL_DISTANCE_MASK)) == 0, "known bits");
+    Check(ParseNcLine(line.c_str(), modal, words, position, ijk, feedrate, 0.001f),
+          "ParseNcLine takes any text");
+    Check((modal & ~(NC_MODAL_MOTION_MASK | NC_MODAL_PLANE_MASK | NC_MODAL_DISTANCE_MASK)) == 0,
+          "known bits");
   }
 
   CZtNcCodePtrArray array;

@@ -63,7 +63,8 @@ void CheckStoredDouble(double value) {
   // Six decimals whenever they read back.
   const std::string six = FormatFixedText(value, 6);
   double sixBack;
-  if (ParseDecimalText(six, sixBack) && sixBack == expected) Check(text == six, "\"%f\" kept when it reads back", text);
+  if (ParseDecimalText(six, sixBack) && sixBack == expected)
+    Check(text == six, "\"%f\" kept when it reads back", text);
 }
 
 // A float setting reads back through double and a conversion to float.
@@ -92,7 +93,8 @@ void CheckFixed(double value, int decimals) {
   // Rounded to the nearest multiple of 10^-decimals, then read back to the
   // nearest double.
   const double step = decimals > 330 ? 0.0 : std::pow(10.0, -decimals);
-  const double slack = std::fabs(std::nextafter(value, 0.0) - value) + std::fabs(std::nextafter(back, 0.0) - back);
+  const double slack =
+      std::fabs(std::nextafter(value, 0.0) - value) + std::fabs(std::nextafter(back, 0.0) - back);
   Check(std::fabs(back - value) <= 0.5 * step * (1 + 1e-9) + slack, "fixed text rounds to the nearest", text);
 }
 

@@ -88,8 +88,10 @@ bool Expand(const uint8_t* data, size_t size, std::string& file, int& cancelAt) 
   head = std::min(head, left);
   body = std::min(body, left - head);
   const size_t tail = left - head - body;
-  if (body == 0 || head + tail > kMaxExpandedSize) repeats = 0;
-  else repeats = std::min(repeats, (kMaxExpandedSize - head - tail) / body);
+  if (body == 0 || head + tail > kMaxExpandedSize)
+    repeats = 0;
+  else
+    repeats = std::min(repeats, (kMaxExpandedSize - head - tail) / body);
 
   file.clear();
   file.reserve(head + body * repeats + tail);

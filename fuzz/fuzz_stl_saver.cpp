@@ -44,7 +44,8 @@ struct Progress {
 Progress g_progress;
 
 int OnProgress(int current, int total) {
-  Check(current == static_cast<int>(g_progress.calls * kProgressStep), "progress comes every 10000 triangles");
+  Check(current == static_cast<int>(g_progress.calls * kProgressStep),
+        "progress comes every 10000 triangles");
   Check(current < total, "progress below its total");
   Check(g_progress.calls == 0 || total == g_progress.total, "progress total stays the same");
   g_progress.total = total;
@@ -71,7 +72,8 @@ std::set<std::string> Entries() {
   DIR* dir = opendir(Folder().c_str());
   Check(dir != nullptr, "the folder opens");
   while (const dirent* entry = readdir(dir))
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.insert(entry->d_name);
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.insert(entry->d_name);
   closedir(dir);
   return names;
 }
@@ -127,14 +129,17 @@ void CheckWritten(const BuiltRecord& built, const std::string& bytes) {
     bool finite = true;
     for (int c = 0; c < 3; ++c) {
       const ModelExchangeVertex& corner = vertices[triangles[t].vertexIndex[c]];
-      Check(std::memcmp(bytes.data() + facet + 12 + 12 * c, &corner, sizeof corner) == 0, "corners bit for bit");
+      Check(std::memcmp(bytes.data() + facet + 12 + 12 * c, &corner, sizeof corner) == 0,
+            "corners bit for bit");
       finite = finite && std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z);
     }
     Check(bytes[facet + 48] == 0 && bytes[facet + 49] == 0, "attribute 0");
     if (!finite) continue;
     double square = 0.0;
-    for (int k = 0; k < 3; ++k) square += double(FloatAt(bytes, facet + 4 * k)) * FloatAt(bytes, facet + 4 * k);
-    Check(square == 0.0 || std::fabs(square - 1.0) < 1e-5, "the normal has length 1, or 0 for a degenerate facet");
+    for (int k = 0; k < 3; ++k)
+      square += double(FloatAt(bytes, facet + 4 * k)) * FloatAt(bytes, facet + 4 * k);
+    Check(square == 0.0 || std::fabs(square - 1.0) < 1e-5,
+          "the normal has length 1, or 0 for a degenerate facet");
   }
 }
 
@@ -172,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(result == 1 || result == 0 || result == -1, "result is 1, 0 or -1");
   Check(built.AllUnlocked(), "the record's blocks are unlocked again");
   Check((result == 0) == g_progress.cancelled, "0 exactly when the callback cancelled");
-  if (!g_progress.cancelled) Check(result == (writable ? 1 : -1), "1 for a record that can be written, else -1");
+  if (!g_progress.cancelled)
+    Check(result == (writable ? 1 : -1), "1 for a record that can be written, else -1");
   if (withCallback && writable && !g_progress.cancelled)
     Check(g_progress.calls == static_cast<int>((r.triangleCount + kProgressStep - 1) / kProgressStep),
           "progress before every 10000th triangle");
@@ -183,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == 1) {
     CheckWritten(built, ReadAll(path));
     struct stat status;
-    Check(lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) == (target == 2), "a link stays a link");
+    Check(lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) == (target == 2),
+          "a link stays a link");
     Check(stat(real.c_str(), &status) == 0 && (target == 0 || (status.st_mode & 07777) == 0640),
           "a replaced file keeps its permissions");
   } else if (target >= 1) {

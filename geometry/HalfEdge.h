@@ -73,9 +73,13 @@ struct THeEdge {
 inline constexpr int32_t HalfEdgeTwin(int32_t h) { return h ^ 1; }
 inline constexpr int32_t HalfEdgeEdge(int32_t h) { return h >> 1; }
 template <typename T>
-inline int32_t HalfEdgeOrigin(const THeEdge<T>& e, int32_t h) { return (h & 1) ? e.lower : e.upper; }
+inline int32_t HalfEdgeOrigin(const THeEdge<T>& e, int32_t h) {
+  return (h & 1) ? e.lower : e.upper;
+}
 template <typename T>
-inline int32_t HalfEdgeTarget(const THeEdge<T>& e, int32_t h) { return (h & 1) ? e.upper : e.lower; }
+inline int32_t HalfEdgeTarget(const THeEdge<T>& e, int32_t h) {
+  return (h & 1) ? e.upper : e.lower;
+}
 
 // A closed chain of boundary half-edges, stored as a range of a shared array.
 // first is the representative: the half-edge leaving the cycle's leftmost

@@ -63,9 +63,7 @@ constexpr double kMergeRadius = 1.0 / (1 << 20);
 // point looks.
 constexpr double kScanWindow = 8.0 * kUnionOnEdgeTolerance;
 
-inline bool SweepBefore(float ax, float ay, float bx, float by) {
-  return ay > by || (ay == by && ax < bx);
-}
+inline bool SweepBefore(float ax, float ay, float bx, float by) { return ay > by || (ay == by && ax < bx); }
 
 struct PointKey {
   float x;
@@ -108,7 +106,8 @@ void DropCollinearPoints(CZtLoop2f& loop) {
     while (kept.size() >= 2 && StrictlyBetween(kept[kept.size() - 2], kept.back(), p)) kept.pop_back();
     kept.push_back(p);
   }
-  while (kept.size() >= 3 && StrictlyBetween(kept[kept.size() - 2], kept.back(), kept.front())) kept.pop_back();
+  while (kept.size() >= 3 && StrictlyBetween(kept[kept.size() - 2], kept.back(), kept.front()))
+    kept.pop_back();
   loop.swap(kept);
 }
 
@@ -294,8 +293,10 @@ void CSweepUnion::BuildEdges() {
       const int32_t b = m_pointVertex[k + 1 < end ? k + 1 : begin];
       if (a == b) continue;
       // Vertex ids follow sweep order.
-      if (a < b) segments.push_back({a, b, 1});
-      else segments.push_back({b, a, -1});
+      if (a < b)
+        segments.push_back({a, b, 1});
+      else
+        segments.push_back({b, a, -1});
     }
     begin = end;
   }
@@ -343,8 +344,8 @@ bool CSweepUnion::Sweep() {
     int32_t v;
     const bool haveStatic = nextStatic < m_staticCount;
     if (!m_queue.empty() &&
-        (!haveStatic || SweepLess{}(m_queue.begin()->first,
-                                    PointKey{m_vertices[nextStatic].x, m_vertices[nextStatic].y}))) {
+        (!haveStatic ||
+         SweepLess{}(m_queue.begin()->first, PointKey{m_vertices[nextStatic].x, m_vertices[nextStatic].y}))) {
       v = m_queue.begin()->second;
       m_queue.erase(m_queue.begin());
     } else if (haveStatic) {
@@ -481,7 +482,8 @@ void CSweepUnion::InsertStarting(int32_t v) {
     int32_t through[2];
     int count = 0;
     if (m_starting.empty()) {
-      if (leftEdge >= 0 && rightEdge >= 0 && LocateCrossing(leftEdge, rightEdge, x, y) == Crossing::atCurrent) {
+      if (leftEdge >= 0 && rightEdge >= 0 &&
+          LocateCrossing(leftEdge, rightEdge, x, y) == Crossing::atCurrent) {
         through[count++] = leftEdge;
         through[count++] = rightEdge;
       }
@@ -519,9 +521,8 @@ void CSweepUnion::InsertStarting(int32_t v) {
   // the status order it does not, and the union fails rather than mislabel.
   // (Not when the right neighbour ends on this line, or a horizontal edge
   // from here may reach it along the line: its left side changes there.)
-  const bool horizontalLast =
-      !m_starting.empty() &&
-      m_vertices[m_edges[m_starting.back()].upper].y == m_vertices[m_edges[m_starting.back()].lower].y;
+  const bool horizontalLast = !m_starting.empty() && m_vertices[m_edges[m_starting.back()].upper].y ==
+                                                         m_vertices[m_edges[m_starting.back()].lower].y;
   if (rightEdge >= 0 && !horizontalLast && m_vertices[m_edges[rightEdge].lower].y < py &&
       m_edges[rightEdge].windLeft != windingAfter) {
     m_failed = true;
@@ -622,7 +623,8 @@ CSweepUnion::Crossing CSweepUnion::LocateCrossing(int32_t a, int32_t b, float& x
     yf = end.y;
     const Vertex& endUpper = m_vertices[m_edges[endEdge].upper];
     const Vertex& otherEnd = endEdge == a ? lb : la;
-    const bool beforeOtherEnd = (xf == otherEnd.x && yf == otherEnd.y) || SweepBefore(xf, yf, otherEnd.x, otherEnd.y);
+    const bool beforeOtherEnd =
+        (xf == otherEnd.x && yf == otherEnd.y) || SweepBefore(xf, yf, otherEnd.x, otherEnd.y);
     if (xf > end.x && endUpper.x > end.x && beforeOtherEnd) {
       if (rowEdge) *rowEdge = endEdge;
       return Crossing::alongRow;
@@ -690,8 +692,12 @@ int32_t CSweepUnion::FindNearbyVertex(float x, float y, int32_t a, int32_t b) co
   double bestDistance = radius;
   // A crossing on a vertical or horizontal edge was snapped onto it exactly;
   // merging must keep it there.
-  const auto isVertical = [this](int32_t e) { return m_vertices[m_edges[e].upper].x == m_vertices[m_edges[e].lower].x; };
-  const auto isHorizontal = [this](int32_t e) { return m_vertices[m_edges[e].upper].y == m_vertices[m_edges[e].lower].y; };
+  const auto isVertical = [this](int32_t e) {
+    return m_vertices[m_edges[e].upper].x == m_vertices[m_edges[e].lower].x;
+  };
+  const auto isHorizontal = [this](int32_t e) {
+    return m_vertices[m_edges[e].upper].y == m_vertices[m_edges[e].lower].y;
+  };
   const bool keepX = isVertical(a) || isVertical(b), keepY = isHorizontal(a) || isHorizontal(b);
   auto consider = [&](int32_t v) {
     const Vertex& c = m_vertices[v];
@@ -731,8 +737,9 @@ int32_t CSweepUnion::FindNearbyVertex(float x, float y, int32_t a, int32_t b) co
 
 int32_t CSweepUnion::FindOrAddVertex(float x, float y) {
   const auto staticEnd = m_vertices.begin() + static_cast<ptrdiff_t>(m_staticCount);
-  const auto it = std::lower_bound(m_vertices.begin(), staticEnd, PointKey{x, y},
-                                   [](const Vertex& v, const PointKey& k) { return SweepBefore(v.x, v.y, k.x, k.y); });
+  const auto it =
+      std::lower_bound(m_vertices.begin(), staticEnd, PointKey{x, y},
+                       [](const Vertex& v, const PointKey& k) { return SweepBefore(v.x, v.y, k.x, k.y); });
   if (it != staticEnd && it->x == x && it->y == y) return static_cast<int32_t>(it - m_vertices.begin());
   const auto [entry, added] = m_queue.try_emplace(PointKey{x, y}, static_cast<int32_t>(m_vertices.size()));
   if (added) {
@@ -962,8 +969,8 @@ CZtLoop2f CSweepUnion::CycleLoop(const TBoundaryCycle& cycle) const {
 }
 
 bool CSweepUnion::EmitPolygons(std::vector<CZtPolygon2f>& polygons) {
-  polygons.reserve(size_t(std::count_if(m_cycles.begin(), m_cycles.end(),
-                                        [](const TBoundaryCycle& c) { return !c.isHole; })));
+  polygons.reserve(size_t(
+      std::count_if(m_cycles.begin(), m_cycles.end(), [](const TBoundaryCycle& c) { return !c.isHole; })));
   const int32_t unbounded = Find(static_cast<int32_t>(2 * m_edges.size()));
   std::sort(m_cycles.begin(), m_cycles.end(), [](const TBoundaryCycle& a, const TBoundaryCycle& b) {
     return a.face < b.face || (a.face == b.face && !a.isHole && b.isHole);

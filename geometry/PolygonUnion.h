@@ -68,5 +68,4 @@ bool UniteLoops(const std::vector<CZtLoop2f>& loops, std::vector<CZtPolygon2f>& 
 // clockwise), so either orientation is accepted.  Output, failures and
 // ordering as for UniteLoops.  polygonsIn and polygonsOut may be the same
 // object.
-bool UnitePolygons(const std::vector<CZtPolygon2f>& polygonsIn,
-                   std::vector<CZtPolygon2f>& polygonsOut);
+bool UnitePolygons(const std::vector<CZtPolygon2f>& polygonsIn, std::vector<CZtPolygon2f>& polygonsOut);

@@ -90,7 +90,8 @@ double ShoelaceArea(const CZtLoop2f& loop) {
 
 }  // namespace
 
-bool ProjectionLoopsByDivision(const CZtModel& model, int divisionCount, std::vector<CZtPolygon2f>& polygons) {
+bool ProjectionLoopsByDivision(const CZtModel& model, int divisionCount,
+                               std::vector<CZtPolygon2f>& polygons) {
   polygons.clear();
   if (model.triangles.empty()) return true;
   if (divisionCount < 2) return false;
@@ -103,11 +104,13 @@ bool ProjectionLoopsByDivision(const CZtModel& model, int divisionCount, std::ve
   // All x (or all y) equal: the grid has no extent in that direction.
   if (!(grid.cellSizeX > 0.0) || !(grid.cellSizeY > 0.0)) return false;
   double originColumn, originRow;
-  if (!GridIndex(bounds.minX, grid.cellSizeX, originColumn) || !GridIndex(bounds.minY, grid.cellSizeY, originRow))
+  if (!GridIndex(bounds.minX, grid.cellSizeX, originColumn) ||
+      !GridIndex(bounds.minY, grid.cellSizeY, originRow))
     return false;
   grid.originX = originColumn * grid.cellSizeX;
   grid.originY = originRow * grid.cellSizeY;
-  if (!grid.Allocate(static_cast<uint32_t>(divisionCount), static_cast<uint32_t>(divisionCount))) return false;
+  if (!grid.Allocate(static_cast<uint32_t>(divisionCount), static_cast<uint32_t>(divisionCount)))
+    return false;
   return FillTraceAndUnite(model, grid, polygons);
 }
 
@@ -142,8 +145,8 @@ float PolygonArea(const CZtPolygon2f& polygon) {
   return static_cast<float>(area);
 }
 
-bool CalcProjectionArea(const std::vector<CProjectionAreaModel>& models, const CProjectionAreaSettings& settings,
-                        CProjectionAreaResult& result) {
+bool CalcProjectionArea(const std::vector<CProjectionAreaModel>& models,
+                        const CProjectionAreaSettings& settings, CProjectionAreaResult& result) {
   result = CProjectionAreaResult();
   if (models.empty()) return false;
   float zMin = 3.4028235e38f, zMax = -3.4028235e38f;
@@ -156,7 +159,8 @@ bool CalcProjectionArea(const std::vector<CProjectionAreaModel>& models, const C
                         ? ProjectionLoopsByGridSize(*entry.model, settings.gridSize, shadow)
                         : ProjectionLoopsByDivision(*entry.model, settings.divisionCount, shadow);
     if (!ok) return false;
-    shadows.insert(shadows.end(), std::make_move_iterator(shadow.begin()), std::make_move_iterator(shadow.end()));
+    shadows.insert(shadows.end(), std::make_move_iterator(shadow.begin()),
+                   std::make_move_iterator(shadow.end()));
   }
   // Overlapping shadows of different models count once.
   if (!UnitePolygons(shadows, result.polygons)) return false;
@@ -171,7 +175,8 @@ std::string FormatProjectionArea(float area) {
   return text;
 }
 
-std::vector<std::vector<TZtVector3<float>>> ProjectionOutline(const std::vector<CZtPolygon2f>& polygons, float z) {
+std::vector<std::vector<TZtVector3<float>>> ProjectionOutline(const std::vector<CZtPolygon2f>& polygons,
+                                                              float z) {
   std::vector<std::vector<TZtVector3<float>>> lines;
   auto addLoop = [&lines, z](const CZtLoop2f& loop) {
     if (loop.empty()) return;

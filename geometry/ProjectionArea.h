@@ -62,12 +62,13 @@ struct CProjectionAreaResult {
 // the area summed, and the height at which the outline is drawn.  result is
 // reset first.  False (result empty) when the list is empty, a model is
 // missing, or any shadow or the union fails; the caller reports "計算失敗".
-bool CalcProjectionArea(const std::vector<CProjectionAreaModel>& models, const CProjectionAreaSettings& settings,
-                        CProjectionAreaResult& result);
+bool CalcProjectionArea(const std::vector<CProjectionAreaModel>& models,
+                        const CProjectionAreaSettings& settings, CProjectionAreaResult& result);
 
 // The area as the result line shows it: "%9.4lf".
 std::string FormatProjectionArea(float area);
 
 // The outline as closed polylines at height z: for every polygon its outer
 // loop and each hole, the first point repeated at the end.
-std::vector<std::vector<TZtVector3<float>>> ProjectionOutline(const std::vector<CZtPolygon2f>& polygons, float z);
+std::vector<std::vector<TZtVector3<float>>> ProjectionOutline(const std::vector<CZtPolygon2f>& polygons,
+                                                              float z);

@@ -279,8 +279,10 @@ void LinkFanBucketed(const FanCorner* fan, int32_t m, FanLinks& links, BucketScr
   const int32_t* byPrev = s.byPrev.data();
   const int32_t* nextStart = s.nextStart.data();
   const int32_t* prevStart = s.prevStart.data();
-  GroupByBucket(fan, m, &FanCorner::next, bucketOf, buckets, s.nextStart.data(), s.nextCursor.data(), s.byNext.data());
-  GroupByBucket(fan, m, &FanCorner::prev, bucketOf, buckets, s.prevStart.data(), s.prevCursor.data(), s.byPrev.data());
+  GroupByBucket(fan, m, &FanCorner::next, bucketOf, buckets, s.nextStart.data(), s.nextCursor.data(),
+                s.byNext.data());
+  GroupByBucket(fan, m, &FanCorner::prev, bucketOf, buckets, s.prevStart.data(), s.prevCursor.data(),
+                s.byPrev.data());
   for (int32_t k = 0; k < m; ++k) s.skipNext[k] = s.skipPrev[k] = k + 1;
 
   for (int32_t c = 0; c < m; ++c) {
@@ -423,7 +425,8 @@ bool LinkCorners(CZtModel* model, std::size_t directScanFanLimit, std::vector<in
     }
 
     uint32_t largestFan = 0;
-    for (std::size_t v = 0; v < vertexCount; ++v) largestFan = std::max(largestFan, offsets[v + 1] - offsets[v]);
+    for (std::size_t v = 0; v < vertexCount; ++v)
+      largestFan = std::max(largestFan, offsets[v + 1] - offsets[v]);
     std::vector<FanCorner> fan(largestFan);
     FanLinks links;
     links.first.resize(largestFan);

@@ -40,7 +40,8 @@ public:
 
   // False outside the grid.
   bool IsOccupied(int64_t i, int64_t j) const {
-    return i >= 0 && j >= 0 && i < columnCount && j < rowCount && cells[size_t(j) * columnCount + size_t(i)] != 0;
+    return i >= 0 && j >= 0 && i < columnCount && j < rowCount &&
+           cells[size_t(j) * columnCount + size_t(i)] != 0;
   }
   void Occupy(uint32_t i, uint32_t j) { cells[size_t(j) * columnCount + i] = 1; }
 

@@ -16,9 +16,11 @@ struct TZtVector3 {
   constexpr TZtVector3 operator+(const TZtVector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
   constexpr TZtVector3 operator-(const TZtVector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
   constexpr TZtVector3 operator*(T s) const { return {x * s, y * s, z * s}; }
+  // clang-format off
   TZtVector3& operator+=(const TZtVector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
   TZtVector3& operator-=(const TZtVector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
   TZtVector3& operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
+  // clang-format on
   constexpr bool operator==(const TZtVector3& o) const { return x == o.x && y == o.y && z == o.z; }
 
   constexpr T Dot(const TZtVector3& o) const { return x * o.x + y * o.y + z * o.z; }
@@ -55,7 +57,9 @@ using CZtVector3f = TZtVector3<float>;
 using CZtVector3d = TZtVector3<double>;
 
 template <typename T>
-constexpr TZtVector3<T> operator*(T s, const TZtVector3<T>& v) { return v * s; }
+constexpr TZtVector3<T> operator*(T s, const TZtVector3<T>& v) {
+  return v * s;
+}
 
 // Conversions between the float storage and the double arithmetic of derived results.
 inline CZtVector3d ToDouble(const CZtVector3f& v) { return {v.x, v.y, v.z}; }

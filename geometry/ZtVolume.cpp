@@ -15,7 +15,8 @@ bool SignedVolume(const CZtModel* model, float* volume) {
   for (const CZtIndexedTriangle& t : model->triangles) {
     const int32_t* vi = t.vertexIndex;
     bool inRange = true;
-    for (int k = 0; k < 3; ++k) inRange = inRange && vi[k] >= 0 && static_cast<std::size_t>(vi[k]) < vertexCount;
+    for (int k = 0; k < 3; ++k)
+      inRange = inRange && vi[k] >= 0 && static_cast<std::size_t>(vi[k]) < vertexCount;
     if (!inRange) continue;
     const TZtVector3<double> a = ToDouble(vertices[vi[0]]);
     const TZtVector3<double> b = ToDouble(vertices[vi[1]]);

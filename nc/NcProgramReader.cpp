@@ -6,16 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <condition_variable>
-#include <deque>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -60,8 +60,10 @@ double DecimalValue(const char* first, const char* last) {
   if (p == last || !(IsDigit(*p) || *p == '.')) return 0.0;
   double value = 0.0;
   const auto [end, error] = std::from_chars(p, last, value, std::chars_format::general);
-  if (error == std::errc::result_out_of_range) value = DecimalBeyondRange(p, end);
-  else if (error != std::errc()) value = 0.0;  // a lone "." or ".e5"
+  if (error == std::errc::result_out_of_range)
+    value = DecimalBeyondRange(p, end);
+  else if (error != std::errc())
+    value = 0.0;  // a lone "." or ".e5"
   return negative ? -value : value;
 }
 
@@ -93,17 +95,25 @@ void ApplyGCode(const char* token, size_t length, int& modalFlags) {
   }
   if (length != 3) return;
   const char a = token[1], b = token[2];
-  if (a == '0' && b >= '0' && b <= '3') SetModal(modalFlags, 1 << (b - '0'), NC_MODAL_MOTION_MASK);
-  else if (a == '1' && b == '7') SetModal(modalFlags, NC_MODAL_G17, NC_MODAL_PLANE_MASK);
-  else if (a == '1' && b == '8') SetModal(modalFlags, NC_MODAL_G18, NC_MODAL_PLANE_MASK);
-  else if (a == '1' && b == '9') SetModal(modalFlags, NC_MODAL_G19, NC_MODAL_PLANE_MASK);
-  else if (a == '9' && b == '0') SetModal(modalFlags, NC_MODAL_G90, NC_MODAL_DISTANCE_MASK);
-  else if (a == '9' && b == '1') SetModal(modalFlags, NC_MODAL_G91, NC_MODAL_DISTANCE_MASK);
+  if (a == '0' && b >= '0' && b <= '3')
+    SetModal(modalFlags, 1 << (b - '0'), NC_MODAL_MOTION_MASK);
+  else if (a == '1' && b == '7')
+    SetModal(modalFlags, NC_MODAL_G17, NC_MODAL_PLANE_MASK);
+  else if (a == '1' && b == '8')
+    SetModal(modalFlags, NC_MODAL_G18, NC_MODAL_PLANE_MASK);
+  else if (a == '1' && b == '9')
+    SetModal(modalFlags, NC_MODAL_G19, NC_MODAL_PLANE_MASK);
+  else if (a == '9' && b == '0')
+    SetModal(modalFlags, NC_MODAL_G90, NC_MODAL_DISTANCE_MASK);
+  else if (a == '9' && b == '1')
+    SetModal(modalFlags, NC_MODAL_G91, NC_MODAL_DISTANCE_MASK);
 }
 
 void ApplyAxis(float& coordinate, float value, int modalFlags) {
-  if (modalFlags & NC_MODAL_G91) coordinate += value;
-  else coordinate = value;
+  if (modalFlags & NC_MODAL_G91)
+    coordinate += value;
+  else
+    coordinate = value;
 }
 
 // Interprets one token by its first character; the rest is its argument.
@@ -114,7 +124,9 @@ void ApplyToken(const char* token, const char* last, LineState& s) {
       s.feedrate = static_cast<float>(DecimalValue(argument, last));
       s.wordFlags |= NC_WORD_F;
       break;
-    case 'G': ApplyGCode(token, static_cast<size_t>(last - token), s.modalFlags); break;
+    case 'G':
+      ApplyGCode(token, static_cast<size_t>(last - token), s.modalFlags);
+      break;
     case 'X':
       ApplyAxis(s.position.x, AxisValue(argument, last, s.increment), s.modalFlags);
       s.wordFlags |= NC_WORD_X;
@@ -139,7 +151,8 @@ void ApplyToken(const char* token, const char* last, LineState& s) {
       s.ijk.z = AxisValue(argument, last, s.increment);
       s.wordFlags |= NC_WORD_K;
       break;
-    default: break;  // N, M, S, T, R, ..., lower case, white space, '/', '%'
+    default:
+      break;  // N, M, S, T, R, ..., lower case, white space, '/', '%'
   }
 }
 
@@ -177,7 +190,8 @@ public:
   // size is what the stream holds from here, when known (else 0): a small
   // file gets a buffer of its size.
   CPieceReader(std::FILE* file, bool cp932, size_t size)
-      : m_file(file), m_cp932(cp932),
+      : m_file(file),
+        m_cp932(cp932),
         m_bufferSize(size > 0 ? std::clamp(size + 1, kWindow, kLargestBuffer) : kLargestBuffer),
         m_buffer(new char[m_bufferSize]) {}
 
@@ -387,9 +401,15 @@ CZtNcCodeArc* AppendArc(CZtNcCodePtrArray& array, std::string_view text, int mod
   const CZtNcPoint d = position - previous;
   bool fullCircle;
   switch (NcPlaneOf(modalFlags)) {
-    case ENcPlane::kZX: fullCircle = d.z == 0.0f && d.x == 0.0f; break;
-    case ENcPlane::kYZ: fullCircle = d.y == 0.0f && d.z == 0.0f; break;
-    default: fullCircle = d.x == 0.0f && d.y == 0.0f; break;
+    case ENcPlane::kZX:
+      fullCircle = d.z == 0.0f && d.x == 0.0f;
+      break;
+    case ENcPlane::kYZ:
+      fullCircle = d.y == 0.0f && d.z == 0.0f;
+      break;
+    default:
+      fullCircle = d.x == 0.0f && d.y == 0.0f;
+      break;
   }
   const double sweep = fullCircle ? (direction == 1 ? 2.0 : -2.0) * std::numbers::pi
                                   : SweepAngle(direction, start, PlaneAngle(centre, position, modalFlags));

@@ -69,8 +69,10 @@ void* CZtNcArena::AllocateSlow(size_t size, size_t alignment) {
 
 void CZtNcArena::Release() {
   for (const Chunk& chunk : m_chunks) {
-    if (chunk.mapped) munmap(chunk.data, chunk.size);
-    else std::free(chunk.data);
+    if (chunk.mapped)
+      munmap(chunk.data, chunk.size);
+    else
+      std::free(chunk.data);
     if (m_budget) *m_budget += chunk.size;
   }
   m_chunks.clear();

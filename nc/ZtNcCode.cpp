@@ -31,7 +31,8 @@ static_assert(offsetof(CZtNcCodeArc, startAngle) == offsetof(NcCodeArc, startAng
 static_assert(offsetof(CZtNcCodeArc, sweepAngle) == offsetof(NcCodeArc, sweepAngle));
 static_assert(offsetof(CZtNcCodeArc, points) == offsetof(NcCodeArc, pointsBegin));
 static_assert(sizeof(CZtNcPolyline) == 3 * sizeof(void*) &&
-              offsetof(CZtNcCodeArc, points) + offsetof(CZtNcPolyline, last) == offsetof(NcCodeArc, pointsEnd) &&
+              offsetof(CZtNcCodeArc, points) + offsetof(CZtNcPolyline, last) ==
+                  offsetof(NcCodeArc, pointsEnd) &&
               offsetof(CZtNcCodeArc, points) + offsetof(CZtNcPolyline, capacityEnd) ==
                   offsetof(NcCodeArc, pointsCapacityEnd));
 static_assert(sizeof(std::vector<CZtNcCode*>) == 3 * sizeof(void*));
@@ -65,9 +66,12 @@ struct PlaneAxes {
 };
 PlaneAxes AxesOf(ENcPlane plane) {
   switch (plane) {
-    case ENcPlane::kZX: return {2, 0, 1};
-    case ENcPlane::kYZ: return {1, 2, 0};
-    default: return {0, 1, 2};
+    case ENcPlane::kZX:
+      return {2, 0, 1};
+    case ENcPlane::kYZ:
+      return {1, 2, 0};
+    default:
+      return {0, 1, 2};
   }
 }
 
@@ -93,7 +97,7 @@ ENcPlane NcPlaneOf(int32_t modalFlags) {
 double PlaneAngle(const CZtNcPoint& centre, const CZtNcPoint& point, int32_t modalFlags) {
   const CZtNcPoint d = point - centre;
   const PlaneAxes axes = AxesOf(NcPlaneOf(modalFlags));
-  const double s = Component(d, axes.sine);  // the angle grows towards this axis
+  const double s = Component(d, axes.sine);    // the angle grows towards this axis
   const double c = Component(d, axes.cosine);  // and is measured from this one
   if (s == 0.0 && c == 0.0) return 0.0;
   const double v = std::clamp(c / std::sqrt(s * s + c * c), -1.0, 1.0);
@@ -212,9 +216,12 @@ void FillCircle(CZtNcPoint* out, uint32_t chords, double ca, double cb, double c
   const auto put = [&](uint32_t i, double s, double c) {
     const float a = static_cast<float>(ca + r * s), b = static_cast<float>(cb + r * c);
     const float n = static_cast<float>(cn + i * rise);
-    if constexpr (kPlane == ENcPlane::kXY) out[i - 1] = {a, b, n};
-    else if constexpr (kPlane == ENcPlane::kZX) out[i - 1] = {b, n, a};
-    else out[i - 1] = {n, a, b};
+    if constexpr (kPlane == ENcPlane::kXY)
+      out[i - 1] = {a, b, n};
+    else if constexpr (kPlane == ENcPlane::kZX)
+      out[i - 1] = {b, n, a};
+    else
+      out[i - 1] = {n, a, b};
   };
   uint32_t i = 1;
   for (; i + 3 < chords; i += 4) {
@@ -238,9 +245,15 @@ void CZtNcCodeArc::ComputePolyline(uint32_t chords, CZtNcPoint* out) const {
   const double cn = Component(centre, axes.normal);
   const double rise = (static_cast<double>(Component(end, axes.normal)) - cn) / chords;
   switch (plane) {
-    case ENcPlane::kZX: FillCircle<ENcPlane::kZX>(out, chords, ca, cb, cn, radius, rise, startAngle, step); break;
-    case ENcPlane::kYZ: FillCircle<ENcPlane::kYZ>(out, chords, ca, cb, cn, radius, rise, startAngle, step); break;
-    default: FillCircle<ENcPlane::kXY>(out, chords, ca, cb, cn, radius, rise, startAngle, step); break;
+    case ENcPlane::kZX:
+      FillCircle<ENcPlane::kZX>(out, chords, ca, cb, cn, radius, rise, startAngle, step);
+      break;
+    case ENcPlane::kYZ:
+      FillCircle<ENcPlane::kYZ>(out, chords, ca, cb, cn, radius, rise, startAngle, step);
+      break;
+    default:
+      FillCircle<ENcPlane::kXY>(out, chords, ca, cb, cn, radius, rise, startAngle, step);
+      break;
   }
   out[chords - 1] = end;
 }

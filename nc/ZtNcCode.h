@@ -69,7 +69,8 @@ struct CZtNcPolyline {
 
 class CZtNcCode {
 public:
-  CZtNcCode(const char* text_, int32_t modalFlags_, int32_t wordFlags_, float feedrate_, const CZtNcPoint& end_)
+  CZtNcCode(const char* text_, int32_t modalFlags_, int32_t wordFlags_, float feedrate_,
+            const CZtNcPoint& end_)
       : text(text_), modalFlags(modalFlags_), wordFlags(wordFlags_), feedrate(feedrate_), end(end_) {}
   CZtNcCode(const CZtNcCode&) = delete;
   CZtNcCode& operator=(const CZtNcCode&) = delete;
@@ -116,7 +117,10 @@ public:
                const CZtNcPoint& end_, const CZtNcPoint& centre_, float radius_, float startAngle_,
                float sweepAngle_, CZtNcArena* pointStore)
       : CZtNcCode(text_, modalFlags_, wordFlags_, feedrate_, end_),
-        centre(centre_), radius(radius_), startAngle(startAngle_), sweepAngle(sweepAngle_),
+        centre(centre_),
+        radius(radius_),
+        startAngle(startAngle_),
+        sweepAngle(sweepAngle_),
         m_pointStore(pointStore) {}
 
   int GetCodeType() const override { return NC_CODE_TYPE_ARC; }
@@ -143,7 +147,9 @@ public:
   // the points, which may be computed later (on another thread) as long as
   // nothing reads them before.
   uint32_t PreparePolyline(float precision);
-  void FillPolyline() { if (!points.empty()) ComputePolyline(static_cast<uint32_t>(points.size()), points.first); }
+  void FillPolyline() {
+    if (!points.empty()) ComputePolyline(static_cast<uint32_t>(points.size()), points.first);
+  }
   // Writes the polyline of chords chords (at least 1) to out.
   void ComputePolyline(uint32_t chords, CZtNcPoint* out) const;
 
@@ -165,11 +171,11 @@ public:
   CZtNcCodePtrArray(const CZtNcCodePtrArray&) = delete;
   CZtNcCodePtrArray& operator=(const CZtNcCodePtrArray&) = delete;
 
-  std::vector<CZtNcCode*> codes;                 // one element per line, file order
-  CZtNcPoint startPoint{0.0f, 0.0f, 200.0f};      // tool position before the first line
-  float rapidFeedrate = 16000.0f;                 // mm/min of every G00 move
-  float arcPrecision = 0.001f;                    // chord tolerance of arc polylines, mm
-  float leastInputIncrement = 0.001f;             // mm per unit of an axis word without '.'
+  std::vector<CZtNcCode*> codes;              // one element per line, file order
+  CZtNcPoint startPoint{0.0f, 0.0f, 200.0f};  // tool position before the first line
+  float rapidFeedrate = 16000.0f;             // mm/min of every G00 move
+  float arcPrecision = 0.001f;                // chord tolerance of arc polylines, mm
+  float leastInputIncrement = 0.001f;         // mm per unit of an axis word without '.'
 
   // Destroys every element and releases their storage; the settings stay.
   void Clear();

@@ -62,7 +62,8 @@ bool ParseDecimalText(std::string_view text, double& value) {
 std::string FormatFixedText(double value, int decimals) {
   if (!std::isfinite(value)) value = 0.0;
   char buffer[kFixedTextCapacity];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) return "0.000000";
   return std::string(buffer, result.ptr);
 }

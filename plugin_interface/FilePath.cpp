@@ -101,7 +101,8 @@ std::wstring RecoverDamagedPath(const std::wstring& path) {
     if (end == std::wstring::npos) end = path.size();
     const std::wstring name = path.substr(i, end - i);
     std::wstring entry = name;
-    if (name.find(kReplacement) != std::wstring::npos && !FindDamagedEntry(recovered, name, entry)) return path;
+    if (name.find(kReplacement) != std::wstring::npos && !FindDamagedEntry(recovered, name, entry))
+      return path;
     recovered += entry;
     if (end < path.size()) recovered += L'/';
     i = end + 1;

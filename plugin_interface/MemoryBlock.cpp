@@ -5,13 +5,13 @@
 // Blocks never move here, so "movable" only means that the data address is
 // valid while the block is locked; callers that follow that rule keep working
 // on a platform where blocks do move.
-#include "plugin_interface/ModelExchange.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "plugin_interface/ModelExchange.h"
 
 struct PilvoMemoryBlockHeader {
   uint64_t magic;  // tells a block of this layer from a stray pointer

@@ -1,6 +1,5 @@
 #include "plugin_interface/ModelConversion.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -28,9 +27,13 @@ public:
   LockedBlock& operator=(const LockedBlock&) = delete;
 
   template <typename T>
-  const T* As() const { return static_cast<const T*>(m_address); }
+  const T* As() const {
+    return static_cast<const T*>(m_address);
+  }
   template <typename T>
-  T* AsMutable() const { return static_cast<T*>(m_address); }
+  T* AsMutable() const {
+    return static_cast<T*>(m_address);
+  }
   bool Holds(uint64_t count, size_t entrySize) const {
     return count == 0 || (m_address && GlobalSize(m_block) / entrySize >= count);
   }
@@ -78,8 +81,10 @@ bool ConvertTriangles(const ModelExchangeRecord& record, const ModelExchangeTria
     for (int k = 0; k < 3; ++k) {
       const int32_t v = in.vertexIndex[k];
       const int32_t n = in.normalIndex[k];
-      if (v == -1) unset = true;
-      else if (!IndexInRange(v, vertexCount)) return false;
+      if (v == -1)
+        unset = true;
+      else if (!IndexInRange(v, vertexCount))
+        return false;
       if (normalCount != 0 && n != -1 && !IndexInRange(n, normalCount)) return false;
       out.vertexIndex[k] = v;
       out.normalIndex[k] = n;
@@ -233,7 +238,8 @@ int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model, Progre
   const auto convertSlices = [&](uint32_t begin, uint32_t end, bool reporting) {
     for (uint32_t first = begin; first < end; first += std::min(kSlice, end - first)) {
       if (stop || (reporting && first != begin && !report(first - begin))) return false;
-      if (!ConvertTriangles(*record, triangles, vertices, first, first + std::min(kSlice, end - first), *model)) {
+      if (!ConvertTriangles(*record, triangles, vertices, first, first + std::min(kSlice, end - first),
+                            *model)) {
         stop = true;
         return false;
       }
@@ -292,7 +298,8 @@ int ModelToExchangeRecord(const CZtModel* model, ModelExchangeRecord* record) {
   if (!model->vertices.empty())
     std::memcpy(vertices, model->vertices.data(), model->vertices.size() * sizeof(ModelExchangeVertex));
   if (!model->vertexNormals.empty())
-    std::memcpy(normals, model->vertexNormals.data(), model->vertexNormals.size() * sizeof(ModelExchangeVertex));
+    std::memcpy(normals, model->vertexNormals.data(),
+                model->vertexNormals.size() * sizeof(ModelExchangeVertex));
   for (size_t t = 0; t < model->triangles.size(); ++t) {
     std::memcpy(triangles[t].vertexIndex, model->triangles[t].vertexIndex, sizeof triangles[t].vertexIndex);
     std::memcpy(triangles[t].normalIndex, model->triangles[t].normalIndex, sizeof triangles[t].normalIndex);

@@ -16,7 +16,8 @@
 // them; progress returning 0 cancels the conversion, which then returns 0
 // (the model is discarded as after -1).  Allocation failures throw
 // std::bad_alloc.
-int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model, ProgressCallback progress = nullptr);
+int ModelFromExchangeRecord(ModelExchangeRecord* record, CZtModel* model,
+                            ProgressCallback progress = nullptr);
 
 // Writes a model into a zeroed record for an export plug-in (groups in
 // reverse order, names cut to 255 bytes).  The record's blocks are unlocked

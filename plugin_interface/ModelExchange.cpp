@@ -34,8 +34,7 @@ void SetDefaultMaterial(ModelExchangeGroup* group) {
 
 void UnlockCompletely(HGLOBAL block) {
   if (!block || GlobalSize(block) == 0) return;
-  for (unsigned int count = GlobalFlags(block) & GMEM_LOCKCOUNT; count > 0; --count)
-    GlobalUnlock(block);
+  for (unsigned int count = GlobalFlags(block) & GMEM_LOCKCOUNT; count > 0; --count) GlobalUnlock(block);
 }
 
 // Locks the group block and returns its groups.  The count never exceeds

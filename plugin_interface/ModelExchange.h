@@ -135,15 +135,12 @@ typedef int (*ProgressCallback)(int current, int total);
 */
 typedef int (*GetFilterInfoFunction)(HGLOBAL* filterText, HGLOBAL* pattern);
 typedef int (*IsSupportedFunction)(const char* path);
-typedef int (*LoadModelFunction)(const char* path, ProgressCallback callback,
-                                 ModelExchangeRecord* record);
+typedef int (*LoadModelFunction)(const char* path, ProgressCallback callback, ModelExchangeRecord* record);
 typedef int (*GetDefExtFunction)(HGLOBAL* extension);
-typedef int (*SaveModelFunction)(const char* path, ProgressCallback callback,
-                                 ModelExchangeRecord* record);
-typedef int (*GetPluginInfoFunction)(HGLOBAL* name, HGLOBAL* description,
-                                     double* referenceValue);
-typedef int (*CheckNcCodeFunction)(const void* ncCodes, uint32_t* hitCount,
-                                   HGLOBAL* hits, double referenceValue);
+typedef int (*SaveModelFunction)(const char* path, ProgressCallback callback, ModelExchangeRecord* record);
+typedef int (*GetPluginInfoFunction)(HGLOBAL* name, HGLOBAL* description, double* referenceValue);
+typedef int (*CheckNcCodeFunction)(const void* ncCodes, uint32_t* hitCount, HGLOBAL* hits,
+                                   double referenceValue);
 
 /* ---- record helpers --------------------------------------------------- */
 
@@ -153,18 +150,17 @@ typedef int (*CheckNcCodeFunction)(const void* ncCodes, uint32_t* hitCount,
    first).  Returns 1, or -1 for a null record or a failed allocation (then
    everything allocated is freed and the record is all zero).  Counts whose
    byte size does not fit in size_t fail like an allocation. */
-int AllocModelExchangeRecord(ModelExchangeRecord* record,
-                             uint32_t vertexCount, ModelExchangeVertex** vertices,
-                             uint32_t normalCount, ModelExchangeVertex** normals,
-                             uint32_t triangleCount, ModelExchangeTriangle** triangles,
-                             uint32_t groupCount, ModelExchangeGroup** groups);
+int AllocModelExchangeRecord(ModelExchangeRecord* record, uint32_t vertexCount,
+                             ModelExchangeVertex** vertices, uint32_t normalCount,
+                             ModelExchangeVertex** normals, uint32_t triangleCount,
+                             ModelExchangeTriangle** triangles, uint32_t groupCount,
+                             ModelExchangeGroup** groups);
 
 /* Zeroes the group, allocates its 256-byte name block and (for a non-zero
    indexCount) its index block, returns both locked, writes "(NoName)" and the
    default material.  Returns 1, or -1 for a null group or a failed
    allocation (the group's own blocks are then freed). */
-int InitModelExchangeGroup(ModelExchangeGroup* group, char** name,
-                           uint32_t indexCount, uint32_t** indices);
+int InitModelExchangeGroup(ModelExchangeGroup* group, char** name, uint32_t indexCount, uint32_t** indices);
 
 /* Frees the group's name and index blocks and zeroes indexCount. */
 void FreeModelExchangeGroup(ModelExchangeGroup* group);

@@ -71,8 +71,10 @@ ModelFileResult LoadModelWithPlugin(const ImportPluginEntry& plugin, const std::
   try {
     auto model = std::make_unique<CZtModel>();
     const int converted = ModelFromExchangeRecord(&guard.record, model.get(), progress.convert);
-    if (converted == 1) result.model = std::move(model);
-    else result.error = converted == 0 ? ModelFileError::kCancelled : ModelFileError::kDataInvalid;
+    if (converted == 1)
+      result.model = std::move(model);
+    else
+      result.error = converted == 0 ? ModelFileError::kCancelled : ModelFileError::kDataInvalid;
   } catch (const std::bad_alloc&) {
     result.error = ModelFileError::kOutOfMemory;
   }

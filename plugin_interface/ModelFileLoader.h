@@ -12,13 +12,13 @@
 
 enum class ModelFileError {
   kNone,
-  kCancelled,        // the user cancelled: no message
-  kNotFound,         // the path does not lead to a file
-  kNotRegularFile,   // a folder, a FIFO or a device: never handed to a plug-in
-  kUnsupported,      // no plug-in takes the file
-  kPluginFailed,     // the plug-in reported a failure
-  kDataInvalid,      // the plug-in's record does not hold together
-  kOutOfMemory,      // the model did not fit into memory
+  kCancelled,       // the user cancelled: no message
+  kNotFound,        // the path does not lead to a file
+  kNotRegularFile,  // a folder, a FIFO or a device: never handed to a plug-in
+  kUnsupported,     // no plug-in takes the file
+  kPluginFailed,    // the plug-in reported a failure
+  kDataInvalid,     // the plug-in's record does not hold together
+  kOutOfMemory,     // the model did not fit into memory
 };
 
 // The message of an error, without the path (UTF-8).  Empty for kNone and

@@ -26,13 +26,13 @@ extern "C" {
 
 /* ---- modal flags: the G-code state after a line ------------------------
    Within one group, setting a code clears the others of the group. */
-#define NC_MODAL_G00 0x1 /* motion: rapid traverse */
-#define NC_MODAL_G01 0x2 /* motion: linear cutting feed */
-#define NC_MODAL_G02 0x4 /* motion: circular, clockwise */
-#define NC_MODAL_G03 0x8 /* motion: circular, counter-clockwise */
-#define NC_MODAL_G17 0x10 /* plane XY */
-#define NC_MODAL_G18 0x20 /* plane ZX */
-#define NC_MODAL_G19 0x40 /* plane YZ */
+#define NC_MODAL_G00 0x1   /* motion: rapid traverse */
+#define NC_MODAL_G01 0x2   /* motion: linear cutting feed */
+#define NC_MODAL_G02 0x4   /* motion: circular, clockwise */
+#define NC_MODAL_G03 0x8   /* motion: circular, counter-clockwise */
+#define NC_MODAL_G17 0x10  /* plane XY */
+#define NC_MODAL_G18 0x20  /* plane ZX */
+#define NC_MODAL_G19 0x40  /* plane YZ */
 #define NC_MODAL_G90 0x100 /* absolute coordinates */
 #define NC_MODAL_G91 0x200 /* incremental coordinates */
 
@@ -75,8 +75,7 @@ typedef struct NcCodeVtable {
   /* Travel of the move from previous (0 for a plain element). */
   float (*GetLength)(const struct NcCode* self, const NcPoint3* previous);
   /* Box of the move from previous, the arc's circle extremes included. */
-  void (*GetBoundingBox)(const struct NcCode* self, const NcPoint3* previous, NcPoint3* min,
-                         NcPoint3* max);
+  void (*GetBoundingBox)(const struct NcCode* self, const NcPoint3* previous, NcPoint3* min, NcPoint3* max);
   void (*Translate)(struct NcCode* self, const NcPoint3* offset);
 } NcCodeVtable;
 

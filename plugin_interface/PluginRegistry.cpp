@@ -18,7 +18,8 @@ Function Lookup(void* module, const char* name) {
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Regular files of folder that match, sorted so that the binding order does
@@ -72,7 +73,8 @@ void CPluginRegistry::Discover(const std::string& folder, const std::string& nam
   for (const std::string& path : MatchingFiles(folder, nameFilter)) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) continue;
-    if (BindImport(module, path) || BindExport(module, path) || (bindNcChecks && BindNcCheck(module, path))) continue;
+    if (BindImport(module, path) || BindExport(module, path) || (bindNcChecks && BindNcCheck(module, path)))
+      continue;
     dlclose(module);
   }
 }

@@ -67,10 +67,17 @@ size_t Utf8CharacterLength(std::string_view text) {
   if (c < 0x80) return 1;
   size_t length;
   char32_t codePoint;
-  if (c >= 0xC2 && c <= 0xDF) { length = 2; codePoint = c & 0x1F; }
-  else if (c >= 0xE0 && c <= 0xEF) { length = 3; codePoint = c & 0x0F; }
-  else if (c >= 0xF0 && c <= 0xF4) { length = 4; codePoint = c & 0x07; }
-  else return 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+    codePoint = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    codePoint = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    codePoint = c & 0x07;
+  } else
+    return 0;
   if (text.size() < length) return 0;
   for (size_t k = 1; k < length; ++k) {
     const unsigned char t = static_cast<unsigned char>(text[k]);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <functional>
 
 #include "app/base/DialogHost.h"

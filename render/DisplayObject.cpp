@@ -10,11 +10,20 @@ CDisplayObject::CDisplayObject(int type_, void* data_) : type(type_), data(data_
 
 CDisplayObject::~CDisplayObject() {
   switch (type) {
-    case kPoint: delete static_cast<TZtVector3<float>*>(data); break;
-    case kPolyline: delete static_cast<Points*>(data); break;
-    case kTriangle: delete[] static_cast<TZtVector3<float>*>(data); break;
-    case kText: delete static_cast<COGLJTextWithPos*>(data); break;
-    default: break;
+    case kPoint:
+      delete static_cast<TZtVector3<float>*>(data);
+      break;
+    case kPolyline:
+      delete static_cast<Points*>(data);
+      break;
+    case kTriangle:
+      delete[] static_cast<TZtVector3<float>*>(data);
+      break;
+    case kText:
+      delete static_cast<COGLJTextWithPos*>(data);
+      break;
+    default:
+      break;
   }
 }
 
@@ -32,7 +41,7 @@ CDisplayObject* CDisplayObject::MakeLine(const TZtVector3<float>& a, const TZtVe
 
 CDisplayObject* CDisplayObject::MakeTriangle(const TZtVector3<float>& a, const TZtVector3<float>& b,
                                              const TZtVector3<float>& c) {
-  auto* corners = new TZtVector3<float>[3]{a, b, c};
+  auto* corners = new TZtVector3<float>[3] { a, b, c };
   return new CDisplayObject(kTriangle, corners);
 }
 

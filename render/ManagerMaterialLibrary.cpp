@@ -8,6 +8,7 @@ struct Preset {
 };
 
 // Classic OpenGL material table, in the order the library dialog lists it.
+// clang-format off
 const Preset kPresets[] = {
     {L"エメラルド", {0.0215f, 0.1745f, 0.0215f}, {0.07568f, 0.61424f, 0.07568f}, {0.633f, 0.727811f, 0.633f}, 76.8f},
     {L"ひすい", {0.135f, 0.2225f, 0.1575f}, {0.54f, 0.89f, 0.63f}, {0.316228f, 0.316228f, 0.316228f}, 12.8f},
@@ -34,6 +35,7 @@ const Preset kPresets[] = {
     {L"白ゴム", {0.05f, 0.05f, 0.05f}, {0.5f, 0.5f, 0.5f}, {0.7f, 0.7f, 0.7f}, 10.0f},
     {L"黄ゴム", {0.05f, 0.05f, 0.0f}, {0.5f, 0.5f, 0.4f}, {0.7f, 0.7f, 0.04f}, 10.0f},
 };
+// clang-format on
 
 }  // namespace
 

@@ -20,7 +20,8 @@ void ClearTemporaryObjects() {
 }
 
 void DrawPick(const CPickObject& pick) {
-  if (pick.pointMarker) pick.pointMarker->Render();
+  if (pick.pointMarker)
+    pick.pointMarker->Render();
   else if (pick.information.nameCount > 2 && pick.renderingObject)
     pick.renderingObject->RenderPickedElement(pick.information);
 }
@@ -47,8 +48,8 @@ void AddObjectLevelHits(std::vector<CPickInformation>& hits) {
     whole.depthMax = hit.depthMax;
     whole.names[0] = hit.names[0];
     whole.names[1] = hit.names[1];
-    const bool known = std::any_of(hits.begin(), hits.end(),
-                                   [&](const CPickInformation& h) { return SameNames(h, whole); });
+    const bool known =
+        std::any_of(hits.begin(), hits.end(), [&](const CPickInformation& h) { return SameNames(h, whole); });
     if (!known) hits.push_back(whole);
   }
 }
@@ -111,7 +112,8 @@ void CManagerPickObject::AppendPick(CPickObject* pick) {
 }
 
 bool CManagerPickObject::RemoveEqualPick(const CPickObject& pick) {
-  const auto equal = std::find_if(picks.begin(), picks.end(), [&](CPickObject* p) { return p->SameAs(pick); });
+  const auto equal =
+      std::find_if(picks.begin(), picks.end(), [&](CPickObject* p) { return p->SameAs(pick); });
   if (equal == picks.end()) return false;
   CPickObject* existing = *equal;
   picks.erase(equal);
@@ -172,7 +174,8 @@ void CManagerPickObject::RenderPicks() const {
 void CManagerPickObject::Profile(bool save) {
   CProfileSection profile(save, QStringLiteral("ManagerPickObject"));
   for (int i = 0; i < 3; ++i) profile.Byte(QStringLiteral("SelectedColor[%1]").arg(i), selectedColor[i]);
-  for (int i = 0; i < 3; ++i) profile.Byte(QStringLiteral("HighlightedColor[%1]").arg(i), highlightedColor[i]);
+  for (int i = 0; i < 3; ++i)
+    profile.Byte(QStringLiteral("HighlightedColor[%1]").arg(i), highlightedColor[i]);
   profile.Bool(QStringLiteral("EnablePickPointOnElement_menu"), enablePickPointOnElement);
 }
 
@@ -242,6 +245,7 @@ void CPilvo3DManagerPickObject::ApplyModeTable() {
     showPickableElements = showPickable;
     pickImmediately = immediate;
   };
+  // clang-format off
   switch (pickMode) {
     case 1: set(kPickPoint | kPickLine | kPickFacet, 1, false, true); break;
     case 11: case 14: case 15: case 16: case 18: case 42: case 44: set(kPickModel, 1, false, false); break;
@@ -256,6 +260,7 @@ void CPilvo3DManagerPickObject::ApplyModeTable() {
     case 43: set(kPickModel, 0, false, false); break;
     default: break;
   }
+  // clang-format on
   if (pickMask & kPickModel) {
     // A click on a group then picks its whole model.
     pickMask |= kPickGeometricModel;

@@ -7,9 +7,9 @@
 CManagerRenderingObject::CManagerRenderingObject()
     : mainAxis(new CRenderingObjectAxis(10.0f, 3.0f, true, 1.0f, 9.0f)),
       subAxis(new CRenderingObjectAxis(25.0f, 3.0f, false, 1.0f, 9.0f)),
-      geometricDefault(new CRenderingObjectGeometricModel(L"GeometricDefault", 3.0f, 1.0f, 1.0f, 10.0f,
-                                                          MakeColorRef(128, 255, 255), MakeColorRef(128, 128, 0),
-                                                          0xC0C0C0, MakeColorRef(0, 255, 255))) {
+      geometricDefault(new CRenderingObjectGeometricModel(
+          L"GeometricDefault", 3.0f, 1.0f, 1.0f, 10.0f, MakeColorRef(128, 255, 255),
+          MakeColorRef(128, 128, 0), 0xC0C0C0, MakeColorRef(0, 255, 255))) {
   geometricDefault->SetBandDefaults();
 }
 

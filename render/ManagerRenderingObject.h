@@ -41,7 +41,8 @@ public:
   ~CManagerRenderingObject();
 
   // Takes the NC parts; the tool path template is "ToolPathDefault".
-  void InstallNcParts(std::unique_ptr<CRenderingObject> toolPathTemplate, std::unique_ptr<CSceneToolModel> tool);
+  void InstallNcParts(std::unique_ptr<CRenderingObject> toolPathTemplate,
+                      std::unique_ptr<CSceneToolModel> tool);
 
   // Drops the lists in mask of every geometric model in the tree, then of
   // the tool model.

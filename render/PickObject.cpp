@@ -20,7 +20,9 @@ bool CPickObject::operator<(const CPickObject& other) const {
   return pointMarker < other.pointMarker;
 }
 
-bool CPickObject::HasPointMarker() const { return pointMarker && pointMarker->type == CDisplayObject::kPoint; }
+bool CPickObject::HasPointMarker() const {
+  return pointMarker && pointMarker->type == CDisplayObject::kPoint;
+}
 
 bool CPickObject::GetPoint(TZtVector3<float>& point) const {
   if (HasPointMarker()) {

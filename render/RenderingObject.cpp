@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -37,9 +36,12 @@ float ClampAlpha(float alpha) {
 
 void ApplyHighlightOr(int highlight, const uint8_t (&own)[3]) {
   const CManagerPickObject* picks = CManagerPickObject::GetInstance();
-  if (highlight == 1 && picks) glColor3ubv(picks->selectedColor);
-  else if (highlight == 2 && picks) glColor3ubv(picks->highlightedColor);
-  else glColor3ubv(own);
+  if (highlight == 1 && picks)
+    glColor3ubv(picks->selectedColor);
+  else if (highlight == 2 && picks)
+    glColor3ubv(picks->highlightedColor);
+  else
+    glColor3ubv(own);
 }
 
 }  // namespace
@@ -82,7 +84,8 @@ CRenderingObject::~CRenderingObject() {
   // skipping those that have gone.
   const std::vector<CRenderingObjectWatcher*> watchers = Watchers();
   for (CRenderingObjectWatcher* watcher : watchers)
-    if (std::find(Watchers().begin(), Watchers().end(), watcher) != Watchers().end()) watcher->OnObjectClosing(id);
+    if (std::find(Watchers().begin(), Watchers().end(), watcher) != Watchers().end())
+      watcher->OnObjectClosing(id);
   if (CManagerPickObject* picks = CManagerPickObject::GetInstance()) {
     picks->RemovePicksOf(this);
     picks->DiscardCandidate(this);
@@ -234,7 +237,8 @@ void CRenderingObject::Profile(bool save, const wchar_t* suffix) {
   float alpha = faceAlpha;
   profile.Float(QStringLiteral("FaceAlpha"), alpha);
   if (!save) SetFaceAlpha(alpha, false);
-  profile.Float(QStringLiteral("FontSize"), fontSize, COGLJText::kSmallestFontSize, COGLJText::kLargestFontSize);
+  profile.Float(QStringLiteral("FontSize"), fontSize, COGLJText::kSmallestFontSize,
+                COGLJText::kLargestFontSize);
 
   COLORREF colors[4] = {GetPointColor(), GetLineColor(), GetFaceColor(), GetFontColor()};
   profile.Color(QStringLiteral("PointColor"), colors[0]);

@@ -63,8 +63,9 @@ constexpr float kOpaqueAlpha = 0.9999f;
 
 class CRenderingObject {
 public:
-  CRenderingObject(const std::wstring& name, float pointSize, float lineWidth, float faceAlpha, float fontSize,
-                   COLORREF pointColor, COLORREF lineColor, COLORREF faceColor, COLORREF fontColor);
+  CRenderingObject(const std::wstring& name, float pointSize, float lineWidth, float faceAlpha,
+                   float fontSize, COLORREF pointColor, COLORREF lineColor, COLORREF faceColor,
+                   COLORREF fontColor);
   virtual ~CRenderingObject();
   CRenderingObject(const CRenderingObject&) = delete;
   CRenderingObject& operator=(const CRenderingObject&) = delete;
@@ -82,8 +83,12 @@ public:
   // and draws nothing.
   virtual std::wstring GetInformationText() { return {}; }
   // x, y: the window pixel of the click, or (-1, -1) when not known.
-  virtual bool GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x, int y) { return false; }
-  virtual bool GetPickedEdge(const CPickInformation& hit, std::vector<TZtVector3<float>>& points) { return false; }
+  virtual bool GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x, int y) {
+    return false;
+  }
+  virtual bool GetPickedEdge(const CPickInformation& hit, std::vector<TZtVector3<float>>& points) {
+    return false;
+  }
   virtual bool GetPickedFacet(const CPickInformation& hit, TZtVector3<float> corners[3]) { return false; }
   virtual void RenderPickedElement(const CPickInformation& hit) {}
   virtual void RenderPoints(int mode) {}
@@ -171,7 +176,8 @@ private:
 };
 
 template <typename DrawPiece, typename Yield>
-bool CRenderingObject::CompilePieces(unsigned slotBit, size_t pieceCount, DrawPiece&& drawPiece, Yield&& yield) {
+bool CRenderingObject::CompilePieces(unsigned slotBit, size_t pieceCount, DrawPiece&& drawPiece,
+                                     Yield&& yield) {
   std::vector<uint32_t>& pieces = ListPieces(slotBit);
   pieces.resize(pieceCount, 0);
   for (size_t k = 0; k < pieceCount; ++k) {

@@ -40,10 +40,14 @@ CRenderingObjectAxis::~CRenderingObjectAxis() {
 
 TZtVector3<float> CRenderingObjectAxis::Corner(int i) const {
   switch (i) {
-    case 1: return {length, 0.0f, 0.0f};
-    case 2: return {0.0f, length, 0.0f};
-    case 3: return {0.0f, 0.0f, length};
-    default: return {0.0f, 0.0f, 0.0f};
+    case 1:
+      return {length, 0.0f, 0.0f};
+    case 2:
+      return {0.0f, length, 0.0f};
+    case 3:
+      return {0.0f, 0.0f, length};
+    default:
+      return {0.0f, 0.0f, 0.0f};
   }
 }
 
@@ -53,7 +57,8 @@ bool CRenderingObjectAxis::GetExtents(TZtVector3<float>& min, TZtVector3<float>&
   return true;
 }
 
-bool CRenderingObjectAxis::GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x, int y) {
+bool CRenderingObjectAxis::GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x,
+                                          int y) {
   if (hit.nameCount < 4) return false;
   const uint32_t element = hit.names[3];
   if (hit.names[2] == 1 && element <= 3) {
@@ -67,7 +72,8 @@ bool CRenderingObjectAxis::GetPickedPoint(const CPickInformation& hit, TZtVector
   return false;
 }
 
-bool CRenderingObjectAxis::GetPickedEdge(const CPickInformation& hit, std::vector<TZtVector3<float>>& points) {
+bool CRenderingObjectAxis::GetPickedEdge(const CPickInformation& hit,
+                                         std::vector<TZtVector3<float>>& points) {
   if (hit.nameCount < 4 || hit.names[2] != 2 || hit.names[3] < 1 || hit.names[3] > 3) return false;
   points.clear();
   points.push_back(Corner(0));
@@ -109,8 +115,10 @@ void CRenderingObjectAxis::RenderPoints(int mode) {
     glPopAttrib();
   };
   if (mode == kRenderDraw) {
-    if (highlight == 0) CallOrCompile(displayListPoint, draw);
-    else draw();
+    if (highlight == 0)
+      CallOrCompile(displayListPoint, draw);
+    else
+      draw();
   } else if (mode == kRenderSelect) {
     glPointSize(pointSize);
     glPushName(kKindAxis);
@@ -142,8 +150,10 @@ void CRenderingObjectAxis::RenderLines(int mode) {
     glPopAttrib();
   };
   if (mode == kRenderDraw) {
-    if (highlight == 0) CallOrCompile(displayListLine, draw);
-    else draw();
+    if (highlight == 0)
+      CallOrCompile(displayListLine, draw);
+    else
+      draw();
   } else if (mode == kRenderSelect) {
     glLineWidth(lineWidth);
     glPushName(kKindAxis);

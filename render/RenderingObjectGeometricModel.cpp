@@ -29,7 +29,9 @@ const float kDefaultAreaBorders[7] = {0.01f, 0.1f, 1.0f, 10.0f, 100.0f, 1000.0f,
 
 CManagerRenderingObject& Manager() { return *CManagerRenderingObject::GetInstance(); }
 
-uint8_t AlphaByte(float alpha) { return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f)); }
+uint8_t AlphaByte(float alpha) {
+  return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+}
 
 bool SameRgb(const uint8_t* rgb, COLORREF color) {
   return rgb[0] == RedOf(color) && rgb[1] == GreenOf(color) && rgb[2] == BlueOf(color);
@@ -74,8 +76,8 @@ CRenderingObjectGeometricModel::CRenderingObjectGeometricModel(const std::wstrin
                                                                float fontSize_, COLORREF pointColor_,
                                                                COLORREF lineColor_, COLORREF faceColor_,
                                                                COLORREF fontColor_)
-    : CRenderingObject(name_, pointSize_, lineWidth_, faceAlpha_, fontSize_, pointColor_, lineColor_, faceColor_,
-                       fontColor_),
+    : CRenderingObject(name_, pointSize_, lineWidth_, faceAlpha_, fontSize_, pointColor_, lineColor_,
+                       faceColor_, fontColor_),
       group(new CZtGroup) {
   SetFaceAlpha(faceAlpha_, true);
   label = new COGLJText(fontSize, fontName.c_str(), COGLJText::kBottomLeft);
@@ -85,7 +87,8 @@ CRenderingObjectGeometricModel::CRenderingObjectGeometricModel(const std::wstrin
 CRenderingObjectGeometricModel::CRenderingObjectGeometricModel(CZtGroup* group_,
                                                                const CRenderingObjectGeometricModel& templ)
     : CRenderingObject(templ.name, templ.pointSize, templ.lineWidth, templ.faceAlpha, templ.fontSize,
-                       templ.GetPointColor(), templ.GetLineColor(), templ.GetFaceColor(), templ.GetFontColor()),
+                       templ.GetPointColor(), templ.GetLineColor(), templ.GetFaceColor(),
+                       templ.GetFontColor()),
       group(group_) {
   name = group ? group->name : std::wstring();
   std::memcpy(faceColor, templ.faceColor, sizeof faceColor);
@@ -270,8 +273,8 @@ bool PickedTriangle(const CZtGroup* group, const CPickInformation& hit, uint32_t
 
 }  // namespace
 
-bool CRenderingObjectGeometricModel::GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point, int x,
-                                                    int y) {
+bool CRenderingObjectGeometricModel::GetPickedPoint(const CPickInformation& hit, TZtVector3<float>& point,
+                                                    int x, int y) {
   TZtVector3<float> c[3];
   if (hit.nameCount < 3) return false;
   switch (hit.names[2]) {
@@ -303,7 +306,8 @@ bool CRenderingObjectGeometricModel::GetPickedEdge(const CPickInformation& hit,
   return true;
 }
 
-bool CRenderingObjectGeometricModel::GetPickedFacet(const CPickInformation& hit, TZtVector3<float> corners[3]) {
+bool CRenderingObjectGeometricModel::GetPickedFacet(const CPickInformation& hit,
+                                                    TZtVector3<float> corners[3]) {
   return hit.nameCount >= 4 && hit.names[2] == 4 && PickedTriangle(group, hit, 4, corners);
 }
 
@@ -312,7 +316,9 @@ void CRenderingObjectGeometricModel::RenderPickedElement(const CPickInformation&
   const CZtIndexedTriangle* t = ValidTriangle(group, hit.names[3]);
   if (!t) return;
   const std::vector<TZtVector3<float>>& v = group->model->vertices;
-  const auto vertex = [&](uint32_t corner) { glVertex3fv(&v[static_cast<size_t>(t->vertexIndex[corner % 3])].x); };
+  const auto vertex = [&](uint32_t corner) {
+    glVertex3fv(&v[static_cast<size_t>(t->vertexIndex[corner % 3])].x);
+  };
   OffsetScope offset(group);
   const uint32_t sub = hit.nameCount >= 5 ? hit.names[4] : 0;
   switch (hit.names[2]) {
@@ -358,7 +364,8 @@ bool CRenderingObjectGeometricModel::BandHidden(int band) const {
 }
 
 template <typename PerTriangle>
-void CRenderingObjectGeometricModel::ForEachShownTriangle(TriangleRange range, PerTriangle&& perTriangle) const {
+void CRenderingObjectGeometricModel::ForEachShownTriangle(TriangleRange range,
+                                                          PerTriangle&& perTriangle) const {
   if (!group || !group->model) return;
   const uint32_t count = static_cast<uint32_t>(group->triangleIndices.size());
   const uint32_t end = std::min(range.end, count);
@@ -422,8 +429,10 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
     const bool edge01 = c[0] != c[1];
     const bool edge12 = c[2] != c[0] && c[2] != c[1];
     const bool send[3] = {edge01, edge12, edge01 && edge12};
-    if (!select) batch->At(i);
-    else glPushName(i);
+    if (!select)
+      batch->At(i);
+    else
+      glPushName(i);
     for (GLuint e = 0; e < 3; ++e) {
       if (!send[e]) continue;
       if (select) {
@@ -455,11 +464,15 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode, TriangleRange range) {
     glPushName(4);
   }
   enum { kNoNormals, kFlat, kSmooth } normals = kNoNormals;
-  if (!model.vertexNormals.empty() && Manager().geometricModelShadingMode == 2) normals = kSmooth;
-  else if (!model.facetNormals.empty()) normals = kFlat;
+  if (!model.vertexNormals.empty() && Manager().geometricModelShadingMode == 2)
+    normals = kSmooth;
+  else if (!model.facetNormals.empty())
+    normals = kFlat;
   const bool bandColors = !select && (faceColorMode == kDraftBands || faceColorMode == kAreaBands) &&
                           highlight != 1 && highlight != 2;
-  const auto normalOk = [](int32_t index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; };
+  const auto normalOk = [](int32_t index, size_t size) {
+    return index >= 0 && static_cast<size_t>(index) < size;
+  };
 
   std::optional<PrimitiveBatch> batch;
   if (!select) batch.emplace(GL_TRIANGLES, kFaceBatch);
@@ -512,23 +525,29 @@ CRenderingObjectGeometricModel::TriangleRange CRenderingObjectGeometricModel::Pi
 }
 
 bool CRenderingObjectGeometricModel::PointsDrawn() const {
-  return group && group->model && pointSize > 0.0f && ElementShown(Manager().geometricModelRenderPoint, kPickPoint);
+  return group && group->model && pointSize > 0.0f &&
+         ElementShown(Manager().geometricModelRenderPoint, kPickPoint);
 }
 
 bool CRenderingObjectGeometricModel::LinesDrawn() const {
-  return group && group->model && lineWidth > 0.0f && ElementShown(Manager().geometricModelRenderLine, kPickLine);
+  return group && group->model && lineWidth > 0.0f &&
+         ElementShown(Manager().geometricModelRenderLine, kPickLine);
 }
 
 bool CRenderingObjectGeometricModel::FacesDrawn() const {
-  return group && group->model && faceAlpha > 0.0f && ElementShown(Manager().geometricModelRenderFace, kPickFacet);
+  return group && group->model && faceAlpha > 0.0f &&
+         ElementShown(Manager().geometricModelRenderFace, kPickFacet);
 }
 
 template <typename Yield>
 bool CRenderingObjectGeometricModel::CompileGeometryPieces(unsigned slotBit, Yield&& yield) {
   const auto draw = [&](size_t k) {
-    if (slotBit == kListPoint) DrawPoints(kRenderDraw, Piece(k));
-    else if (slotBit == kListLine) DrawLines(kRenderDraw, Piece(k));
-    else DrawFaces(kRenderDraw, Piece(k));
+    if (slotBit == kListPoint)
+      DrawPoints(kRenderDraw, Piece(k));
+    else if (slotBit == kListLine)
+      DrawLines(kRenderDraw, Piece(k));
+    else
+      DrawFaces(kRenderDraw, Piece(k));
   };
   return CompilePieces(slotBit, PieceCount(), draw, yield);
 }
@@ -712,7 +731,8 @@ void CRenderingObjectGeometricModel::SetMaterial(const float ambient[3], const f
                                                  const float specular[3], float shininess) {
   if (!group) return;
   CZtMaterial& m = group->material;
-  const bool same = std::equal(ambient, ambient + 3, m.ambient) && std::equal(diffuse, diffuse + 3, m.diffuse) &&
+  const bool same = std::equal(ambient, ambient + 3, m.ambient) &&
+                    std::equal(diffuse, diffuse + 3, m.diffuse) &&
                     std::equal(specular, specular + 3, m.specular) && shininess == m.shininess;
   if (same) return;
   std::copy(ambient, ambient + 3, m.ambient);
@@ -755,8 +775,10 @@ void CRenderingObjectGeometricModel::Profile(bool save, const wchar_t* suffix) {
     profile.Color(QStringLiteral("FaceColor_Area[%1]").arg(b), color);
     if (!save) SetFaceColorArea(b, color);
   }
-  for (int i = 0; i < kBorderCount; ++i) profile.Float(QStringLiteral("DraftBorder[%1]").arg(i), draftBorder[i]);
-  for (int i = 0; i < kBorderCount; ++i) profile.Float(QStringLiteral("AreaBorder[%1]").arg(i), areaBorder[i]);
+  for (int i = 0; i < kBorderCount; ++i)
+    profile.Float(QStringLiteral("DraftBorder[%1]").arg(i), draftBorder[i]);
+  for (int i = 0; i < kBorderCount; ++i)
+    profile.Float(QStringLiteral("AreaBorder[%1]").arg(i), areaBorder[i]);
   if (group) {
     CZtMaterial& m = group->material;
     for (int i = 0; i < 3; ++i) profile.Float(QStringLiteral("MaterialAmbient[%1]").arg(i), m.ambient[i]);

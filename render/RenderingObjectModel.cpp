@@ -17,7 +17,8 @@ std::set<int32_t> DescribedIds(const CRenderingObject* object) {
   if (!object) return ids;
   ids.insert(object->id);
   if (object->GetKind() == kKindModel)
-    for (const CRenderingObjectGeometricModel* child : static_cast<const CRenderingObjectModel*>(object)->children)
+    for (const CRenderingObjectGeometricModel* child :
+         static_cast<const CRenderingObjectModel*>(object)->children)
       ids.insert(child->id);
   return ids;
 }

@@ -29,7 +29,7 @@ public:
   bool Rotate(const TZtVector3<float>& axisStart, const TZtVector3<float>& axisEnd, float angleDegrees);
   bool Scale(float factor);
 
-  CZtModel* model;  // owned
+  CZtModel* model;                                     // owned
   std::set<CRenderingObjectGeometricModel*> children;  // owned by the object tree
 
 private:

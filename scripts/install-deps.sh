@@ -11,7 +11,7 @@ PACKAGES=(
   dpkg-dev file desktop-file-utils appstream shared-mime-info
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-ipafont-gothic libgl1-mesa-dri locales
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   admesh libpolyclipping-dev
 )
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
+#   0. every source file in the project's format,
 #   1. the Qt-free code and its tests under AddressSanitizer and UBSan,
 #   2. each libFuzzer target for PILVO_FUZZ_SECONDS (default 60) seconds,
 #   3. the full build, and the Debian package built, unpacked and run
@@ -20,6 +21,11 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 FUZZ_SECONDS=${PILVO_FUZZ_SECONDS:-60}
+
+echo "== source format"
+# Every C and C++ file follows .clang-format; the run stops on the first file
+# that does not, naming it and the lines that differ.
+git ls-files '*.h' '*.cpp' '*.c' | xargs clang-format --dry-run --Werror
 
 echo "== sanitizer build of the Qt-free code"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,5 +1,7 @@
 #include "view/OGLJText.h"
 
+#include <GL/gl.h>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -7,9 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
-
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cwchar>

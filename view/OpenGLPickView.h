@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "geometry/ZtVector3.h"
-#include "view/PickInformation.h"
 #include "view/OpenGLLightView.h"
 #include "view/PickGeometry.h"
+#include "view/PickInformation.h"
 
 // One stored view state: orientation, centres and rate of a track view.
 class CViewingCondition {

@@ -238,7 +238,8 @@ int COpenGLUtilView::FieldLift(int position) const {
   // tickTop.  The scale spans the middle of the window, so both bottom
   // fields share its columns.
   int labelBottom = 0, labelTop = 0;
-  const int labelHeight = scaleLabels[SP_BOTTOM]->DrawnRows(labelBottom, labelTop) ? labelTop - labelBottom : 0;
+  const int labelHeight =
+      scaleLabels[SP_BOTTOM]->DrawnRows(labelBottom, labelTop) ? labelTop - labelBottom : 0;
   const int labelFloor = static_cast<int>(kScaleOffset) - labelHeight;
   const int tickTop = static_cast<int>(kScaleOffset + kTickLength);
   if (top + kFieldGap <= labelFloor) return 0;  // the text stays below the scale

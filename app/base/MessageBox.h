@@ -4,7 +4,6 @@
 
 #include <QMessageBox>
 #include <QString>
-
 #include <functional>
 #include <string>
 
@@ -19,5 +18,6 @@ QMessageBox::StandardButton ShowMessage(const std::wstring& text,
 
 // Replaces the message box by handler (null restores the box).  The handler
 // gets the text and the buttons and returns the answer.
-using MessageHandler = std::function<QMessageBox::StandardButton(const QString&, QMessageBox::StandardButtons)>;
+using MessageHandler =
+    std::function<QMessageBox::StandardButton(const QString&, QMessageBox::StandardButtons)>;
 void SetMessageHandler(MessageHandler handler);

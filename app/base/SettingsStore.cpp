@@ -1,7 +1,6 @@
 #include "app/base/SettingsStore.h"
 
 #include <QSettings>
-
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -37,7 +36,9 @@ void Sync() {
   if (OpenStore()) OpenStore()->sync();
 }
 
-QString FormatFixed(double value, int decimals) { return QString::fromStdString(FormatFixedText(value, decimals)); }
+QString FormatFixed(double value, int decimals) {
+  return QString::fromStdString(FormatFixedText(value, decimals));
+}
 
 QString FormatStored(double value) { return QString::fromStdString(FormatStoredText(value)); }
 QString FormatStored(float value) { return QString::fromStdString(FormatStoredText(value)); }

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +17,6 @@
 #include "geometry/ZtColor.h"
 
 class QSettings;
-
 
 namespace settingsstore {
 

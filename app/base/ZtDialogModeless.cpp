@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QShowEvent>
-
 #include <algorithm>
 
 #include "app/base/SettingsStore.h"
@@ -53,8 +52,10 @@ QString CZtDialogModeless::SettingsSection() const {
 }
 
 QPoint CZtDialogModeless::ClampInto(const QPoint& wanted, const QSize& size, const QRect& available) {
-  const int x = std::max(std::min(wanted.x(), available.x() + available.width() - size.width()), available.x());
-  const int y = std::max(std::min(wanted.y(), available.y() + available.height() - size.height()), available.y());
+  const int x =
+      std::max(std::min(wanted.x(), available.x() + available.width() - size.width()), available.x());
+  const int y =
+      std::max(std::min(wanted.y(), available.y() + available.height() - size.height()), available.y());
   return {x, y};
 }
 
@@ -71,7 +72,8 @@ QPoint CZtDialogModeless::CascadePosition(const QRect& view, const QSize& frame,
     for (const QRect& other : others)
       if (other.x() < left + frame.width() && other.x() + other.width() > left)  // shares the column
         top = std::max(top, other.y() + other.height() + kGap);
-    if (top + frame.height() <= available.y() + available.height()) return ClampInto({left, top}, frame, available);
+    if (top + frame.height() <= available.y() + available.height())
+      return ClampInto({left, top}, frame, available);
   }
   // Every column is full: the top of the first one.
   return ClampInto({firstLeft, columnTop}, frame, available);

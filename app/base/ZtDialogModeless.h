@@ -18,8 +18,6 @@
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
-
-
 #include <functional>
 #include <vector>
 

@@ -64,11 +64,21 @@ std::string JsonString(const std::string& text) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           std::snprintf(escape, sizeof escape, "\\u%04x", c);
@@ -82,7 +92,8 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-CModelInspection InspectModelFile(const CPluginRegistry& plugins, const std::string& path, int divisionCount) {
+CModelInspection InspectModelFile(const CPluginRegistry& plugins, const std::string& path,
+                                  int divisionCount) {
   CModelInspection result;
   result.file = path;
   ModelFileResult loaded = LoadModelFile(plugins, path);

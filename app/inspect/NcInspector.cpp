@@ -20,8 +20,8 @@ std::string Number(float value) {
 std::string Fixed(float value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
   char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                    std::chars_format::fixed, 4);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 4);
   return std::string(buffer, result.ptr);
 }
 
@@ -32,8 +32,8 @@ std::string Triple(const CZtNcPoint& p, bool json) {
 
 std::string Totals(const std::array<float, 4>& totals, bool json) {
   if (json) {
-    return "[" + Number(totals[0]) + "," + Number(totals[1]) + "," + Number(totals[2]) + "," + Number(totals[3]) +
-           "]";
+    return "[" + Number(totals[0]) + "," + Number(totals[1]) + "," + Number(totals[2]) + "," +
+           Number(totals[3]) + "]";
   }
   return "G00 " + Fixed(totals[0]) + " G01 " + Fixed(totals[1]) + " G02 " + Fixed(totals[2]) + " G03 " +
          Fixed(totals[3]);
@@ -43,7 +43,8 @@ std::string Totals(const std::array<float, 4>& totals, bool json) {
 
 bool IsNcProgramFile(const CPluginRegistry& plugins, const std::string& path) {
   std::string resolved;
-  return ResolveModelFilePath(path, resolved) == ModelFileError::kNone && ChooseImportPlugin(plugins, resolved) < 0;
+  return ResolveModelFilePath(path, resolved) == ModelFileError::kNone &&
+         ChooseImportPlugin(plugins, resolved) < 0;
 }
 
 CNcInspection InspectNcFile(const std::string& path) {

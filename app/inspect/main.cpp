@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   CPluginRegistry plugins;
   plugins.Discover(CPluginRegistry::DefaultFolder(), "", false);
   if (plugins.importPlugins.empty()) {
-    std::fprintf(stderr, "pilvo-inspect: no import plug-in in %s\n", CPluginRegistry::DefaultFolder().c_str());
+    std::fprintf(stderr, "pilvo-inspect: no import plug-in in %s\n",
+                 CPluginRegistry::DefaultFolder().c_str());
     return 1;
   }
   int status = 0;

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 

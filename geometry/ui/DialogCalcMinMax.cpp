@@ -42,9 +42,10 @@ void CDialogCalcMinMax::OnCalculate() {
   for (const CPickObject* pick : picks->picks) {
     const uint32_t kind = pick->information.nameCount >= 2 ? pick->information.names[1] : 0;
     CRenderingObject* object = pick->renderingObject;
-    const bool matches = object && (kind == static_cast<uint32_t>(kKindModel) ||
-                                    kind == static_cast<uint32_t>(kKindToolPath)) &&
-                         object->GetKind() == static_cast<int>(kind);
+    const bool matches =
+        object &&
+        (kind == static_cast<uint32_t>(kKindModel) || kind == static_cast<uint32_t>(kKindToolPath)) &&
+        object->GetKind() == static_cast<int>(kind);
     if (!matches) {
       SetText(kCalculationFailed);
       picks->ResetPicks();
@@ -71,7 +72,8 @@ void CDialogCalcMinMax::AddBoxAnnotation(const Point& min, const Point& max) {
     temporary.Add(CDisplayObject::MakePolyline(
         {{min.x, min.y, z}, {max.x, min.y, z}, {max.x, max.y, z}, {min.x, max.y, z}, {min.x, min.y, z}}));
   for (const float x : {min.x, max.x})
-    for (const float y : {min.y, max.y}) temporary.Add(CDisplayObject::MakeLine({x, y, min.z}, {x, y, max.z}));
+    for (const float y : {min.y, max.y})
+      temporary.Add(CDisplayObject::MakeLine({x, y, min.z}, {x, y, max.z}));
 
   const Point size = max - min;
   const Point mid = (min + max) * 0.5f;

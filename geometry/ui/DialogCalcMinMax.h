@@ -2,8 +2,8 @@
 // printed and drawn with its edge lengths.
 #pragma once
 
-#include "geometry/ui/DialogAnalysis.h"
 #include "geometry/ZtVector3.h"
+#include "geometry/ui/DialogAnalysis.h"
 
 class CDialogCalcMinMax : public CDialogAnalysis {
   Q_OBJECT

@@ -42,7 +42,8 @@ void CDialogCalcProjectionArea::OnCalculate() {
     objects.push_back(model);
   }
 
-  const CProjectionAreaSettings settings = Host() ? Host()->ProjectionAreaSettings() : CProjectionAreaSettings{};
+  const CProjectionAreaSettings settings =
+      Host() ? Host()->ProjectionAreaSettings() : CProjectionAreaSettings{};
   CProjectionAreaResult result;
   if (!CalcProjectionArea(models, settings, result)) return Fail();
   picks->ResetPicks();

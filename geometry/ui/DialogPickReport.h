@@ -11,7 +11,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <set>
 #include <string>
 
@@ -39,7 +38,6 @@ public:
 protected:
   CDialogPickReport(CDialogHost* host, QWidget* parent, const QString& caption, const QString& label,
                     const QStringList& entries, int firstPickMode);
-
 
   // Recomputes the report of pick mode mode (one of this dialog's modes)
   // from the current picks.

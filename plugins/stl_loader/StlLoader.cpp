@@ -91,7 +91,8 @@ public:
   bool IsOpen() const noexcept { return m_fd >= 0; }
 
   size_t Read(void* buffer, size_t size) noexcept {
-    return ReadFully(buffer, size, [this](char* out, size_t want, size_t) { return ::read(m_fd, out, want); });
+    return ReadFully(buffer, size,
+                     [this](char* out, size_t want, size_t) { return ::read(m_fd, out, want); });
   }
 
   // Reads from offset on without moving the file position, so that two

@@ -5,16 +5,16 @@
 // or a full disk never leaves a partial file behind nor harms the file that
 // was there.  Triangles are written in record order; the facet
 // normal is computed from the corners, as readers that use it expect.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "plugin_interface/ModelExchange.h"
 
@@ -72,10 +72,12 @@ public:
   // True when every block holds what its count announces.
   bool Consistent() const {
     const ModelExchangeRecord& r = *m_record;
-    return (r.vertexCount == 0 || (vertices && GlobalSize(r.vertexBlock) / sizeof(ModelExchangeVertex) >= r.vertexCount)) &&
+    return (r.vertexCount == 0 ||
+            (vertices && GlobalSize(r.vertexBlock) / sizeof(ModelExchangeVertex) >= r.vertexCount)) &&
            (r.triangleCount == 0 ||
             (triangles && GlobalSize(r.triangleBlock) / sizeof(ModelExchangeTriangle) >= r.triangleCount)) &&
-           (r.groupCount == 0 || (groups && GlobalSize(r.groupBlock) / sizeof(ModelExchangeGroup) >= r.groupCount));
+           (r.groupCount == 0 ||
+            (groups && GlobalSize(r.groupBlock) / sizeof(ModelExchangeGroup) >= r.groupCount));
   }
 
   const ModelExchangeVertex* vertices = nullptr;
@@ -115,12 +117,14 @@ int WriteFacets(std::FILE* file, const ModelExchangeRecord& record, const Locked
   std::vector<unsigned char> buffer(kFacetsPerWrite * kFacetBytes);
   size_t used = 0;
   for (uint32_t i = 0; i < record.triangleCount; ++i) {
-    if (callback && i % kProgressStep == 0 && callback(static_cast<int>(i), static_cast<int>(record.triangleCount)) == 0)
+    if (callback && i % kProgressStep == 0 &&
+        callback(static_cast<int>(i), static_cast<int>(record.triangleCount)) == 0)
       return 0;
     const ModelExchangeTriangle& t = locked.triangles[i];
     if (!TriangleInRange(t, record.vertexCount)) return -1;
-    const ModelExchangeVertex* corner[3] = {&locked.vertices[t.vertexIndex[0]], &locked.vertices[t.vertexIndex[1]],
-                                             &locked.vertices[t.vertexIndex[2]]};
+    const ModelExchangeVertex* corner[3] = {&locked.vertices[t.vertexIndex[0]],
+                                            &locked.vertices[t.vertexIndex[1]],
+                                            &locked.vertices[t.vertexIndex[2]]};
     unsigned char* out = buffer.data() + used;
     float normal[3];
     FacetNormal(*corner[0], *corner[1], *corner[2], normal);
@@ -211,7 +215,9 @@ STLSAVER_EXPORT int SaveModel(const char* path, ProgressCallback callback, Model
   }
   const std::string temporary = TemporaryPath(target);
   LockedRecord locked(record);
-  int result = locked.Consistent() ? WriteFile(temporary, *record, locked, callback, replacing ? &existing : nullptr) : -1;
+  int result = locked.Consistent()
+                   ? WriteFile(temporary, *record, locked, callback, replacing ? &existing : nullptr)
+                   : -1;
   if (result == 1 && std::rename(temporary.c_str(), target.c_str()) != 0) result = -1;
   if (result != 1) unlink(temporary.c_str());
   return result;

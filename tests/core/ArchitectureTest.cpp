@@ -31,12 +31,13 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"geometry/ui", {"geometry", "plugin_interface", "nc", "app/base", "view", "render"}},
     {"nc/ui", {"geometry", "plugin_interface", "nc", "app/base", "view", "render"}},
     {"options", {"geometry", "plugin_interface", "nc", "app/base", "view", "render", "geometry/ui", "nc/ui"}},
-    {"app", {"geometry", "plugin_interface", "nc", "app/base", "view", "render", "geometry/ui", "nc/ui", "options"}},
+    {"app",
+     {"geometry", "plugin_interface", "nc", "app/base", "view", "render", "geometry/ui", "nc/ui", "options"}},
 };
 
 // Folders whose code has no user interface: no Qt, no OpenGL.
-const std::set<std::string> kPlain = {"geometry", "plugin_interface", "nc", "app/inspect",
-                                      "plugins/stl_loader", "plugins/stl_saver"};
+const std::set<std::string> kPlain = {"geometry",    "plugin_interface",   "nc",
+                                      "app/inspect", "plugins/stl_loader", "plugins/stl_saver"};
 
 // The folder of a path relative to the source tree, as the table names it.
 std::string FolderOf(const std::string& relative) {
@@ -84,7 +85,8 @@ TEST(Architecture, EveryFolderIncludesOnlyWhatLiesBelowIt) {
       const std::string where = relative + ":" + std::to_string(include.line) + ": ";
       if (include.system) {
         const bool gui = include.target.rfind("Q", 0) == 0 || include.target.rfind("GL/", 0) == 0;
-        if (gui && kPlain.count(folder)) faults.push_back(where + "<" + include.target + "> in plain C++ code");
+        if (gui && kPlain.count(folder))
+          faults.push_back(where + "<" + include.target + "> in plain C++ code");
         continue;
       }
       const std::string target = FolderOf(include.target);

@@ -23,12 +23,9 @@ TEST(DecimalText, ParsesDecimalsAndRejectsEverythingElse) {
     const char* text;
     double value;
   } accepted[] = {
-      {"1.5", 1.5},
-      {" \t+12.25\r\n", 12.25},
-      {"-3", -3.0},
-      {"1e-7", 1e-7},
-      {"-0.000000", -0.0},
-      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"1.5", 1.5},        {" \t+12.25\r\n", 12.25},
+      {"-3", -3.0},        {"1e-7", 1e-7},
+      {"-0.000000", -0.0}, {"1.7976931348623157e308", std::numeric_limits<double>::max()},
   };
   for (const auto& c : accepted) {
     double value = 99.0;
@@ -36,7 +33,8 @@ TEST(DecimalText, ParsesDecimalsAndRejectsEverythingElse) {
     EXPECT_TRUE(SameBits(value, c.value)) << c.text;
   }
   // Rejected text leaves the value as it was.
-  for (const char* text : {"", "  ", "+", "1.5x", "1,5", "1.5 2", "nan", "inf", "-infinity", "0x10", "1e400", "- 1", "+-5", "++5"}) {
+  for (const char* text : {"", "  ", "+", "1.5x", "1,5", "1.5 2", "nan", "inf", "-infinity", "0x10", "1e400",
+                           "- 1", "+-5", "++5"}) {
     double value = 99.0;
     EXPECT_FALSE(ParseDecimalText(text, value)) << text;
     EXPECT_EQ(value, 99.0) << text;
@@ -50,9 +48,9 @@ TEST(DecimalText, StoredTextIsSixDecimalsWhereTheyReadBackAndExactElsewhere) {
   } cases[] = {
       {1.5, "1.500000"},
       {-0.0, "-0.000000"},
-      {1e-7, "0.0000001"},                            // "%f" would store 0
-      {0.1 + 0.2, "0.30000000000000004"},             // "%f" would store 0.3
-      {123456.7890123, "123456.7890123"},             // "%f" would round it
+      {1e-7, "0.0000001"},                 // "%f" would store 0
+      {0.1 + 0.2, "0.30000000000000004"},  // "%f" would store 0.3
+      {123456.7890123, "123456.7890123"},  // "%f" would round it
       {std::numeric_limits<double>::infinity(), "0.000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatStoredText(c.value), c.text) << c.text;

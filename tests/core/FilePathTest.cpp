@@ -31,9 +31,9 @@ TEST(CommandLine, SplitsAtWhiteSpaceAndKeepsQuotedArguments) {
   for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments);
   // Quotes inside arguments come back as long as none is followed by white
   // space: a lone quote, a quote at either end, one inside a quoted argument.
-  const std::vector<std::wstring> arguments{L"/opt/viewer", L"/tmp/my part.stl", L"x.stl", L"",
-                                            WideFromPath("/tmp/" + kShiftJisName), L"\"", L"a b\"",
-                                            L"\"quoted\"", L"x\"y z"};
+  const std::vector<std::wstring> arguments{
+      L"/opt/viewer", L"/tmp/my part.stl", L"x.stl", L"", WideFromPath("/tmp/" + kShiftJisName), L"\"",
+      L"a b\"",       L"\"quoted\"",       L"x\"y z"};
   EXPECT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments);
 }
 
@@ -41,10 +41,8 @@ TEST(FilePath, SplitGivesFolderNameAndExtension) {
   struct Case {
     std::wstring path, folder, name, extension;
   } cases[] = {
-      {L"/a/b/part.stl", L"/a/b/", L"part", L".stl"},
-      {L"/a/b.c/part", L"/a/b.c/", L"part", L""},
-      {L"/a/.hidden", L"/a/", L".hidden", L""},
-      {L"part.tar.stl", L"", L"part.tar", L".stl"},
+      {L"/a/b/part.stl", L"/a/b/", L"part", L".stl"}, {L"/a/b.c/part", L"/a/b.c/", L"part", L""},
+      {L"/a/.hidden", L"/a/", L".hidden", L""},       {L"part.tar.stl", L"", L"part.tar", L".stl"},
       {L"/a/part.", L"/a/", L"part", L"."},
   };
   for (const Case& c : cases) {
@@ -69,7 +67,8 @@ TEST(FilePath, NamesThatAreNotUtf8KeepTheirBytesAndReadAsCodePage932) {
   }
   EXPECT_EQ(WideFromPath("/tmp/plain.stl"), L"/tmp/plain.stl");
   EXPECT_EQ(DisplayTextOfPath(WideFromPath("/tmp/" + kShiftJisName)), L"/tmp/部品.stl");
-  EXPECT_EQ(DisplayTextOfPath(WideFromPath("/tmp/\xE9\x83\xA8\xE5\x93\x81/" + kShiftJisName)), L"/tmp/部品/部品.stl");
+  EXPECT_EQ(DisplayTextOfPath(WideFromPath("/tmp/\xE9\x83\xA8\xE5\x93\x81/" + kShiftJisName)),
+            L"/tmp/部品/部品.stl");
   EXPECT_EQ(DisplayTextOfPath(WideFromPath("/tmp/a\xFF.stl")), L"/tmp/a\xFFFD.stl");
 }
 

@@ -1,7 +1,6 @@
 // pilvo-inspect end to end, and its figures against admesh, an independent
 // mesh checker, on files both can read.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cmath>
@@ -62,9 +61,9 @@ TEST(InspectTool, VolumeAndClosednessAgreeWithAdmesh) {
 
 TEST(InspectTool, PrintsOneJsonLinePerFileAndFailsForUnreadableFiles) {
   PILVO_SKIP_WITHOUT_CORPUS();
-  const Output output =
-      RunCommand(std::string(PILVO_INSPECT) + " --json " PILVO_SAMPLES_DIR "/ring.stl /nonexistent/part.stl " PILVO_CORPUS_DIR
-          "/stl/README.md");
+  const Output output = RunCommand(std::string(PILVO_INSPECT) +
+                                   " --json " PILVO_SAMPLES_DIR
+                                   "/ring.stl /nonexistent/part.stl " PILVO_CORPUS_DIR "/stl/README.md");
   EXPECT_EQ(output.status, 1);
   EXPECT_NE(output.text.find(R"("facets":6144,"closed":true,"gapEdges":0,"volume":)"), std::string::npos);
   EXPECT_NE(output.text.find(R"("min":[-38,-38,-8],"max":[38,38,8],"projectedArea":)"), std::string::npos);
@@ -79,7 +78,8 @@ TEST(InspectTool, OpenModelReportsGapEdgesAndNoVolume) {
   PILVO_SKIP_WITHOUT_CORPUS();
   // A small part whose facets are not wound consistently: admesh reverses
   // some of them, here the shared edges do not pair up.
-  const Output output = RunCommand(std::string(PILVO_INSPECT) + " --json " PILVO_CORPUS_DIR "/stl/stl_tests_triamid.stl");
+  const Output output =
+      RunCommand(std::string(PILVO_INSPECT) + " --json " PILVO_CORPUS_DIR "/stl/stl_tests_triamid.stl");
   ASSERT_EQ(output.status, 0) << output.text;
   EXPECT_NE(output.text.find("\"closed\":false"), std::string::npos);
   EXPECT_NE(output.text.find("\"volume\":null"), std::string::npos);
@@ -106,7 +106,8 @@ TEST(InspectTool, ReadsNcProgramsWithTheToolPathDefaults) {
   const std::string spiral = PILVO_CORPUS_DIR "/nc/files/ugs__spiral.gcode";
   const Output json = RunCommand(std::string(PILVO_INSPECT) + " --json " + spiral);
   ASSERT_EQ(json.status, 0) << json.text;
-  EXPECT_NE(json.text.find(R"("elements":16,"moves":9,"arcs":6,"end":[0,0,0],)"), std::string::npos) << json.text;
+  EXPECT_NE(json.text.find(R"("elements":16,"moves":9,"arcs":6,"end":[0,0,0],)"), std::string::npos)
+      << json.text;
   EXPECT_NEAR(NumberAfter(json.text, R"("min":\[)"), -0.04, 1e-6);
   EXPECT_NEAR(NumberAfter(json.text, R"("max":\[0.040000003,0.020000001,)"), 200, 1e-6);
   EXPECT_NEAR(NumberAfter(json.text, R"("timeTotals":\[)"), 0.75, 1e-6);
@@ -115,10 +116,11 @@ TEST(InspectTool, ReadsNcProgramsWithTheToolPathDefaults) {
 
   const Output text = RunCommand(std::string(PILVO_INSPECT) + " " + spiral);
   ASSERT_EQ(text.status, 0) << text.text;
-  EXPECT_NE(text.text.find("16 elements, 9 moves, 6 arcs, end (0.0000, 0.0000, 0.0000), min (-0.0400, -0.0200, "
-                           "0.0000), max (0.0400, 0.0200, 200.0000), time G00 0.7500 G01 0.0000 G02 0.0251 G03 "
-                           "0.0251 s, travel G00 200.0000 G01 0.0000 G02 0.3770 G03 0.3770 mm"),
-            std::string::npos)
+  EXPECT_NE(
+      text.text.find("16 elements, 9 moves, 6 arcs, end (0.0000, 0.0000, 0.0000), min (-0.0400, -0.0200, "
+                     "0.0000), max (0.0400, 0.0200, 200.0000), time G00 0.7500 G01 0.0000 G02 0.0251 G03 "
+                     "0.0251 s, travel G00 200.0000 G01 0.0000 G02 0.3770 G03 0.3770 mm"),
+      std::string::npos)
       << text.text;
 
   // An empty program cannot be read.

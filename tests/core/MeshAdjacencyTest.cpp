@@ -20,12 +20,13 @@
 namespace {
 
 using testsupport::Facet;
-using testsupport::Triangle;
 using testsupport::StlStyleModel;
+using testsupport::Triangle;
 using Links = std::vector<std::pair<int32_t, int32_t>>;
 using Point = TZtVector3<float>;
 
-std::unique_ptr<CZtModel> IndexedModel(std::vector<Point> vertices, const std::vector<CZtIndexedTriangle>& triangles) {
+std::unique_ptr<CZtModel> IndexedModel(std::vector<Point> vertices,
+                                       const std::vector<CZtIndexedTriangle>& triangles) {
   auto model = std::make_unique<CZtModel>();
   model->vertices = std::move(vertices);
   model->triangles = triangles;
@@ -154,9 +155,9 @@ void ExpectLinksConsistent(const Links& links) {
 TEST(MergeCoincidentVertices, KeepsFirstOccurrenceOrderAndRenumbersOnlyUsableTriangles) {
   // The first point has the largest z, so an order by coordinates would put
   // it last; numbering must follow first occurrence instead.
-  auto model = IndexedModel({{0, 0, 9}, {4, 5, 6}, {0, 0, 9}, {7, 8, 1}, {4, 5, 6}, {0, 0, 1}},
-                            {Triangle(0, 1, 3), Triangle(2, 4, 5), Triangle(-1, 4, 5), Triangle(2, 4, 99),
-                             Triangle(2, -7, 4)});
+  auto model = IndexedModel(
+      {{0, 0, 9}, {4, 5, 6}, {0, 0, 9}, {7, 8, 1}, {4, 5, 6}, {0, 0, 1}},
+      {Triangle(0, 1, 3), Triangle(2, 4, 5), Triangle(-1, 4, 5), Triangle(2, 4, 99), Triangle(2, -7, 4)});
   model->vertexNormals = {{1, 0, 0}};
   model->triangles[1].normalIndex[0] = 0;
 
@@ -164,7 +165,8 @@ TEST(MergeCoincidentVertices, KeepsFirstOccurrenceOrderAndRenumbersOnlyUsableTri
 
   EXPECT_EQ(model->vertices, (std::vector<Point>{{0, 0, 9}, {4, 5, 6}, {7, 8, 1}, {0, 0, 1}}));
   const std::vector<std::array<int32_t, 3>> expected{
-      {0, 1, 2}, {0, 1, 3},
+      {0, 1, 2},
+      {0, 1, 3},
       {-1, 4, 5},   // a -1 leaves the triangle as it was
       {2, 4, 99},   // so does an index past the end of the array ...
       {2, -7, 4}};  // ... or below -1
@@ -226,7 +228,8 @@ TEST(MergeCoincidentVertices, ManyRepeatsOfFewPointsInterleavedWithNaN) {
   std::vector<Point> vertices;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (int round = 0; round < 50; ++round) {
-    for (int i = 0; i < 1000; ++i) vertices.push_back({static_cast<float>(i), static_cast<float>(i % 7), 0.5f});
+    for (int i = 0; i < 1000; ++i)
+      vertices.push_back({static_cast<float>(i), static_cast<float>(i % 7), 0.5f});
     vertices.push_back({nan, 0, 0});
   }
   auto model = IndexedModel(vertices, {Triangle(1000, 1999, 2003)});
@@ -268,9 +271,10 @@ TEST(BuildCornerLinks, LinksCornersOfTrianglesRunningOppositeWaysOnly) {
 TEST(BuildCornerLinks, IgnoresInvalidDegenerateAndOutOfRangeTriangles) {
   // Every extra triangle also runs along the edge 1->0; were any of them
   // looked at, the edge would become a conflict or be read out of bounds.
-  auto model = IndexedModel({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, -1, 0}},
-                            {Triangle(0, 1, 2), Triangle(1, 0, 3), Triangle(1, 0, 0), Triangle(1, 0, -1),
-                             Triangle(1, 0, 4), Triangle(1, 0, -5), Triangle(1, 0, std::numeric_limits<int32_t>::max())});
+  auto model = IndexedModel(
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, -1, 0}},
+      {Triangle(0, 1, 2), Triangle(1, 0, 3), Triangle(1, 0, 0), Triangle(1, 0, -1), Triangle(1, 0, 4),
+       Triangle(1, 0, -5), Triangle(1, 0, std::numeric_limits<int32_t>::max())});
   ASSERT_TRUE(BuildCornerLinks(model.get()));
   Links expected{{4, -1}, {-1, 3}, {-1, -1}, {1, -1}, {-1, 0}, {-1, -1}};
   expected.resize(3 * 7, {-1, -1});
@@ -382,8 +386,9 @@ TEST(BuildCornerLinks, MatchesTheStepByStepProcedureOnLargeFans) {
   EXPECT_TRUE(FindBoundaryEdges(closed.get(), edges));
 
   std::vector<CZtIndexedTriangle> damaged = cone;
-  for (int i = 0; i < 40; ++i) std::swap(damaged[random() % damaged.size()].vertexIndex[1],
-                                         damaged[random() % damaged.size()].vertexIndex[1]);
+  for (int i = 0; i < 40; ++i)
+    std::swap(damaged[random() % damaged.size()].vertexIndex[1],
+              damaged[random() % damaged.size()].vertexIndex[1]);
   for (int i = 0; i < 40; ++i) damaged.push_back(damaged[random() % damaged.size()]);
   damaged.erase(damaged.begin() + 100, damaged.begin() + 140);
   for (int i = 0; i < 3000; ++i) damaged.push_back(random() % 2 ? Triangle(0, 2, 1) : Triangle(2, 0, 1));
@@ -461,9 +466,9 @@ TEST(FindBoundaryEdges, FlippedTriangleReportsEachOfItsEdgesTwice) {
   EXPECT_FALSE(FindBoundaryEdges(model.get(), edges));
   // first the flipped triangle's own three, then the same edges from the
   // neighbours, which now run the same way
-  const std::vector<CoordinateEdge> expected{
-      {{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}},
-      {{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
+  const std::vector<CoordinateEdge> expected{{{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}},
+                                             {{0, 1, 0}, {0, 0, 0}}, {{0, 0, 0}, {1, 1, 0}},
+                                             {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
   EXPECT_EQ(AsCoordinates(*model, edges), expected);
   const std::wstring text = SolidCheckReportText(false, edges, model->vertices);
   EXPECT_NE(text.find(L"[  5](   0.0000,    1.0000,    0.0000) - (   0.0000,    0.0000,    0.0000)\r\n"),
@@ -480,7 +485,9 @@ TEST(FindBoundaryEdges, ModelsWithoutProperTriangles) {
   const Case cases[] = {
       {"no triangle", {}, false, L"ソリッドでない"},
       {"all deleted", {CZtIndexedTriangle(), CZtIndexedTriangle()}, true, L"ソリッド（隙間なし）"},
-      {"all degenerate or out of range", {Triangle(0, 0, 1), Triangle(2, 1, 2), Triangle(0, 1, 3)}, true,
+      {"all degenerate or out of range",
+       {Triangle(0, 0, 1), Triangle(2, 1, 2), Triangle(0, 1, 3)},
+       true,
        L"ソリッド（隙間なし）"},
   };
   for (const Case& c : cases) {
@@ -520,7 +527,8 @@ TEST(FindBoundaryEdges, NaNVertexIsNeverSharedSoItsFacetsOpen) {
   EXPECT_EQ(model->vertices.size(), 6u);  // three shared points and three lone NaN copies
   EXPECT_EQ(edges.size(), 6u);            // the two edges at each copy
   const std::wstring text = SolidCheckReportText(false, edges, model->vertices);
-  EXPECT_NE(text.find(L"(      nan,    0.0000,    0.0000)"), std::wstring::npos) << std::string(text.begin(), text.end());
+  EXPECT_NE(text.find(L"(      nan,    0.0000,    0.0000)"), std::wstring::npos)
+      << std::string(text.begin(), text.end());
 }
 
 TEST(FindBoundaryEdges, SecondRunReusesTheCachedLinks) {
@@ -534,7 +542,8 @@ TEST(FindBoundaryEdges, SecondRunReusesTheCachedLinks) {
   // A cache of the right size is trusted as it is ...
   model->cornerLinks[4].first = -1;
   EXPECT_FALSE(FindBoundaryEdges(model.get(), edges));
-  EXPECT_EQ(edges, (std::vector<CZtEdge>{{model->triangles[1].vertexIndex[1], model->triangles[1].vertexIndex[2]}}));
+  EXPECT_EQ(edges,
+            (std::vector<CZtEdge>{{model->triangles[1].vertexIndex[1], model->triangles[1].vertexIndex[2]}}));
   // ... one of the wrong size is rebuilt.
   model->cornerLinks.pop_back();
   EXPECT_TRUE(PrepareCornerLinks(model.get()));

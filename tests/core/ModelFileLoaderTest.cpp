@@ -2,7 +2,6 @@
 // plug-in opens the file, the errors of each step, and memory running out
 // after the plug-in succeeded.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +75,9 @@ TEST_F(ModelFileLoaderTest, RunningOutOfMemoryAfterThePlugInIsAnErrorNotACrash) 
   ASSERT_NE(child, -1);
   if (child == 0) {
     const ModelFileResult result = LoadModelWithPlugin(plugin, folder.File("big.fake"));
-    _exit(result.error == ModelFileError::kOutOfMemory && !result.model ? 0 : 10 + static_cast<int>(result.error));
+    _exit(result.error == ModelFileError::kOutOfMemory && !result.model
+              ? 0
+              : 10 + static_cast<int>(result.error));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

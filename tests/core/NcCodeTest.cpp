@@ -35,7 +35,8 @@ CZtNcCodeArc* AddArc(CZtNcCodePtrArray& array, int modal, const CZtNcPoint& prev
 
 TEST(NcCode, LineLengthAndBox) {
   CZtNcCodePtrArray array;
-  CZtNcCodeLine* line = array.AppendLine("G01 X3. Y4.", NC_MODAL_G01, NC_WORD_X | NC_WORD_Y, 100.0f, {3, 4, 0});
+  CZtNcCodeLine* line =
+      array.AppendLine("G01 X3. Y4.", NC_MODAL_G01, NC_WORD_X | NC_WORD_Y, 100.0f, {3, 4, 0});
   EXPECT_EQ(line->GetCodeType(), NC_CODE_TYPE_LINE);
   EXPECT_FLOAT_EQ(line->GetLength({0, 0, 0}), 5.0f);
   CZtNcPoint min, max;
@@ -58,6 +59,7 @@ TEST(NcCode, PlaneAngleAndSweepAngle) {
     int modal;
     CZtNcPoint point;
     double angle;
+    // clang-format off
   } cases[] = {
       {NC_MODAL_G17, {0, 5, 0}, 0.0},          // +Y
       {NC_MODAL_G17, {5, 0, 0}, kPi / 2},      // towards +X
@@ -72,6 +74,7 @@ TEST(NcCode, PlaneAngleAndSweepAngle) {
       {NC_MODAL_G17, {0, 0, 7}, 0.0},          // on the centre in the plane
       {NC_MODAL_G17 | NC_MODAL_G19, {5, 0, 0}, kPi / 2},  // G17 wins
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.modal << " " << c.point.x << "," << c.point.y << "," << c.point.z);
     EXPECT_NEAR(PlaneAngle({0, 0, 0}, c.point, c.modal), c.angle, 1e-12);
@@ -95,6 +98,7 @@ TEST(NcCode, ArcAnglesLengthsAndBoxes) {
     double sweepGiven;  // NAN: from the two angles
     double start, sweep, length;
     CZtNcPoint min, max;
+    // clang-format off
   } cases[] = {
       // No multiple of pi/2 lies strictly inside (pi/2, pi): the box is the chord's.
       {"G17 G02 quarter", kG17G02, {10, 0, 0}, {0, 0, 0}, {0, -10, 0}, NAN, kPi / 2, kPi / 2, 10 * kPi / 2,
@@ -112,6 +116,7 @@ TEST(NcCode, ArcAnglesLengthsAndBoxes) {
       {"G17 G03 helix", NC_MODAL_G03 | NC_MODAL_G17, {0, 5, 0}, {0, 0, 0}, {0, 5, 2}, -2 * kPi, 0, -2 * kPi,
        std::sqrt(100 * kPi * kPi + 4), {-5, -5, 0}, {5, 5, 2}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CZtNcCodePtrArray array;
@@ -144,9 +149,9 @@ TEST(NcCode, ArcBoxNeverShrinksBelowItsEnds) {
 
   // Radius 0 from (0, 0) to (10, 5), counter-clockwise: the sweep
   // acos(5/sqrt(125)) - 2pi passes -3pi/2, the +X extreme, here x = 0.
-  CZtNcCodeArc* noRadius =
-      array.AppendArc("G03 X10. Y5. R5.", NC_MODAL_G03 | NC_MODAL_G17, NC_WORD_X | NC_WORD_Y, 100.0f, {10, 5, 0},
-                      {0, 0, 0}, 0.0f, 0.0f, static_cast<float>(std::acos(5 / std::sqrt(125.0)) - 2 * kPi));
+  CZtNcCodeArc* noRadius = array.AppendArc("G03 X10. Y5. R5.", NC_MODAL_G03 | NC_MODAL_G17,
+                                           NC_WORD_X | NC_WORD_Y, 100.0f, {10, 5, 0}, {0, 0, 0}, 0.0f, 0.0f,
+                                           static_cast<float>(std::acos(5 / std::sqrt(125.0)) - 2 * kPi));
   noRadius->GetBoundingBox({0, 0, 0}, min, max);
   ExpectPoint(min, 0, 0, 0);
   ExpectPoint(max, 10, 5, 0);
@@ -157,6 +162,7 @@ TEST(NcCode, ChordCounts) {
     const char* what;
     float radius, sweep, precision;
     uint32_t chords;
+    // clang-format off
   } cases[] = {
       // 2 acos(1 - 0.0001) = 0.0282845 rad per chord: pi/2 / 0.0282845 = 55.54.
       {"quarter, r 10, p 0.001", 10, static_cast<float>(kPi / 2), 0.001f, 57},
@@ -178,6 +184,7 @@ TEST(NcCode, ChordCounts) {
       {"sweep NaN", 10, NAN, 0.001f, 3},
       {"sweep infinite", 10, -std::numeric_limits<float>::infinity(), 0.001f, 3},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CZtNcCodePtrArray array;
@@ -198,6 +205,7 @@ TEST(NcCode, PolylinePointsFollowTheCircleInEachPlane) {
     uint32_t chords;
     // The point i of n lies at angle start + i * sweep / n.
     CZtNcPoint (*expected)(const CZtNcPoint& centre, double r, double angle, double axialShare);
+    // clang-format off
   } cases[] = {
       {"G17", kG17G02, {0, 0, 0}, {0, -10, 0}, 10, static_cast<float>(kPi / 2), static_cast<float>(kPi / 2), 57,
        [](const CZtNcPoint& c, double r, double a, double t) {
@@ -223,6 +231,7 @@ TEST(NcCode, PolylinePointsFollowTheCircleInEachPlane) {
          return CZtNcPoint(0.0f, 0.0f, static_cast<float>(6 * t));
        }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CZtNcCodePtrArray array;
@@ -231,8 +240,8 @@ TEST(NcCode, PolylinePointsFollowTheCircleInEachPlane) {
     ASSERT_EQ(arc->points.size(), c.chords);
     const float step = c.sweep / static_cast<float>(c.chords);
     for (uint32_t i = 1; i < c.chords; ++i) {
-      const CZtNcPoint want =
-          c.expected(c.centre, c.radius, i * static_cast<double>(step) + c.start, static_cast<double>(i) / c.chords);
+      const CZtNcPoint want = c.expected(c.centre, c.radius, i * static_cast<double>(step) + c.start,
+                                         static_cast<double>(i) / c.chords);
       ExpectPoint(arc->points[i - 1], want.x, want.y, want.z, 1e-5);
     }
     ExpectPoint(arc->points.back(), c.end.x, c.end.y, c.end.z, 0);
@@ -245,11 +254,13 @@ TEST(NcCode, RotationRecurrenceStaysOnTheFormulaOverLongArcs) {
   struct Case {
     int modal;
     float radius, start, sweep, precision;
+    // clang-format off
   } cases[] = {
       {kG17G02, 20, 0.3f, static_cast<float>(2 * kPi), 1e-7f},              // 31417 chords
       {NC_MODAL_G03 | NC_MODAL_G18, 50, -2.0f, static_cast<float>(-2 * kPi), 1e-9f},  // capped at 65536
       {NC_MODAL_G02 | NC_MODAL_G19, 60, 3.1f, static_cast<float>(6.0), 1e-8f},
   };
+  // clang-format on
   double worst = 0;
   for (const Case& c : cases) {
     CZtNcCodePtrArray array;
@@ -265,9 +276,18 @@ TEST(NcCode, RotationRecurrenceStaysOnTheFormulaOverLongArcs) {
       const CZtNcPoint& p = arc->points[i - 1];
       double ds, dk;
       switch (NcPlaneOf(c.modal)) {
-        case ENcPlane::kZX: ds = p.z - (centre.z + s); dk = p.x - (centre.x + k); break;
-        case ENcPlane::kYZ: ds = p.y - (centre.y + s); dk = p.z - (centre.z + k); break;
-        default: ds = p.x - (centre.x + s); dk = p.y - (centre.y + k); break;
+        case ENcPlane::kZX:
+          ds = p.z - (centre.z + s);
+          dk = p.x - (centre.x + k);
+          break;
+        case ENcPlane::kYZ:
+          ds = p.y - (centre.y + s);
+          dk = p.z - (centre.z + k);
+          break;
+        default:
+          ds = p.x - (centre.x + s);
+          dk = p.y - (centre.y + k);
+          break;
       }
       worst = std::max({worst, std::fabs(ds), std::fabs(dk)});
     }
@@ -333,11 +353,11 @@ TEST(NcCodePtrArray, SetRapidFeedrateReachesEveryG00Element) {
 TEST(NcCodePtrArray, TimeAndLengthTotalsPerMotionCode) {
   CZtNcCodePtrArray array;
   array.startPoint = {0, 0, 0};
-  array.AppendLine("", NC_MODAL_G00, NC_WORD_Z, 16000.0f, {0, 0, 200});     // 200 mm at 16000: 0.75 s
-  array.AppendLine("", NC_MODAL_G01, NC_WORD_X, 1000.0f, {100, 0, 200});    // 100 mm at 1000: 6 s
-  array.AppendLine("", NC_MODAL_G01, NC_WORD_X, 0.0f, {130, 0, 200});       // F 0: length only
-  array.AppendCode("M05", NC_MODAL_G01, 0, 0.0f, {130, 0, 200});            // moves nothing
-  array.AppendLine("", 0, NC_WORD_X, 500.0f, {140, 0, 200});                // no motion code: no bucket
+  array.AppendLine("", NC_MODAL_G00, NC_WORD_Z, 16000.0f, {0, 0, 200});   // 200 mm at 16000: 0.75 s
+  array.AppendLine("", NC_MODAL_G01, NC_WORD_X, 1000.0f, {100, 0, 200});  // 100 mm at 1000: 6 s
+  array.AppendLine("", NC_MODAL_G01, NC_WORD_X, 0.0f, {130, 0, 200});     // F 0: length only
+  array.AppendCode("M05", NC_MODAL_G01, 0, 0.0f, {130, 0, 200});          // moves nothing
+  array.AppendLine("", 0, NC_WORD_X, 500.0f, {140, 0, 200});              // no motion code: no bucket
   AddArc(array, NC_MODAL_G03 | NC_MODAL_G17, {140, 0, 200}, {150, 0, 200}, {160, 0, 200});  // 10 pi at 100
   const std::array<float, 4> time = array.GetTimeTotals();
   const std::array<float, 4> length = array.GetLengthTotals();
@@ -426,9 +446,9 @@ TEST(NcCodePtrArray, MemoryLimitStopsGrowthAndKeepsThePolylines) {
   EXPECT_EQ(array.arcPrecision, 0.01f);
   EXPECT_EQ(arc->points.size(), 51u);
   ExpectPoint(arc->points.back(), 5, 0, 0, 0);
-  EXPECT_THROW(
-      for (int i = 0; i < 100000; ++i) array.AppendLine(std::string(100, 'x'), NC_MODAL_G01, 0, 0.0f, {0, 0, 0}),
-      std::bad_alloc);
+  EXPECT_THROW(for (int i = 0; i < 100000; ++i)
+                   array.AppendLine(std::string(100, 'x'), NC_MODAL_G01, 0, 0.0f, {0, 0, 0}),
+               std::bad_alloc);
   array.Clear();
   array.SetMemoryLimit(size_t{64} << 20);
   array.AppendArc("", kG17G02, 0, 0.0f, {5, 0, 0}, {0, 0, 0}, 5, 0, 2 * kPi);

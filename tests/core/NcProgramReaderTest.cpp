@@ -2,9 +2,8 @@
 // numbers, modal state, arcs, pieces, line ends, text encodings, progress
 // and bad input.  Axis words carry a decimal point where the figure is
 // meant in millimetres; without one they count in units of 0.001 mm.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,27 +55,27 @@ TEST(NcProgramReader, OneLineTable) {
       {"G01 X10. Y20. F500", NC_CODE_TYPE_LINE, {10, 20, 200}, 0x2, 0x103000, 500},
       {"G01 X100 F100", NC_CODE_TYPE_LINE, {0.1f, 0, 200}, 0x2, 0x101000, 100},  // no '.': 100 units
       {"G01 X100. F100.", NC_CODE_TYPE_LINE, {100, 0, 200}, 0x2, 0x101000, 100},
-      {"x10 g01", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0, 0},              // lower case is ignored
-      {"/G01 X10.", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x2, 0x1000, 0},     // block skip is not honoured
+      {"x10 g01", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0, 0},           // lower case is ignored
+      {"/G01 X10.", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x2, 0x1000, 0},  // block skip is not honoured
       {"N100 G1 X5", NC_CODE_TYPE_LINE, {0.005f, 0, 200}, 0x2, 0x1000, 0},
-      {"G01 X 10.", NC_CODE_TYPE_LINE, {0, 0, 200}, 0x2, 0x1000, 0},      // X gets an empty argument
+      {"G01 X 10.", NC_CODE_TYPE_LINE, {0, 0, 200}, 0x2, 0x1000, 0},  // X gets an empty argument
       {"G01 X10. (X99.", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x2, 0x1000, 0},
       {"G01 X10. ; Y5.", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x2, 0x1000, 0},
-      {"(X5. comment) X7.", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0, 0},   // "(" ends the line
-      {"G04 X1.", NC_CODE_TYPE_LINE, {1, 0, 200}, 0x1, 0x1000, 0},        // G04 ignored: a move
-      {"X10. G01", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x2, 0x1000, 0},      // motion taken after the line
+      {"(X5. comment) X7.", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0, 0},  // "(" ends the line
+      {"G04 X1.", NC_CODE_TYPE_LINE, {1, 0, 200}, 0x1, 0x1000, 0},      // G04 ignored: a move
+      {"X10. G01", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x2, 0x1000, 0},    // motion taken after the line
       {"G91 X10.", NC_CODE_TYPE_LINE, {10, 0, 200}, 0x201, 0x1000, 0},
-      {"Z10. G91", NC_CODE_TYPE_LINE, {0, 0, 10}, 0x201, 0x4000, 0},      // absolute, then G91
+      {"Z10. G91", NC_CODE_TYPE_LINE, {0, 0, 10}, 0x201, 0x4000, 0},  // absolute, then G91
       {"G91 Z10.", NC_CODE_TYPE_LINE, {0, 0, 210}, 0x201, 0x4000, 0},
-      {"F250", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0x100000, 0},          // F alone moves nothing
+      {"F250", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0x100000, 0},  // F alone moves nothing
       {"G90", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0x100, 0, 0},
-      {"G17 G18 G19 G90 G91 G1 G0", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0x241, 0, 0},  // one bit per group
-      {"G001 G1.0 G17.1 G100 X1.", NC_CODE_TYPE_LINE, {1, 0, 200}, 0x1, 0x1000, 0}, // other G tokens ignored
+      {"G17 G18 G19 G90 G91 G1 G0", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0x241, 0, 0},   // one bit per group
+      {"G001 G1.0 G17.1 G100 X1.", NC_CODE_TYPE_LINE, {1, 0, 200}, 0x1, 0x1000, 0},  // other G tokens ignored
       {"G0X1.Y2.Z3.", NC_CODE_TYPE_LINE, {1, 2, 3}, 0x1, 0x7000, 16000},
       {"G1\tX+1.5\\Y-.5", NC_CODE_TYPE_LINE, {1.5f, -0.5f, 200}, 0x2, 0x3000, 0},
       {"G1 X+-5. Y1e2 Z2.5e1", NC_CODE_TYPE_LINE, {0, 0.1f, 25}, 0x2, 0x7000, 0},  // one sign only
       {"G1 X1.2.3 Y.", NC_CODE_TYPE_LINE, {1.2f, 0, 200}, 0x2, 0x3000, 0},
-      {"G1 Xinf Ynan Z0x10", NC_CODE_TYPE_LINE, {0, 0, 0}, 0x2, 0x7000, 0},      // decimal numbers only
+      {"G1 Xinf Ynan Z0x10", NC_CODE_TYPE_LINE, {0, 0, 0}, 0x2, 0x7000, 0},  // decimal numbers only
       {"%", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0, 0},
       {"M06 T3 S1000 R5. P2 Q1 H1 D1 A90. B1 C1", NC_CODE_TYPE_PLAIN, {0, 0, 200}, 0, 0, 0},
   };
@@ -138,11 +137,11 @@ TEST(NcProgramReader, ArcsFromTheirWords) {
   CZtNcCodePtrArray array;
   array.startPoint = {0, 0, 0};
   ASSERT_EQ(Read("G17 G02 X20. Y0 I10. J0 F200\n"  // half circle, clockwise over +Y
-                 "G03 I5.\n"                        // full circle from I alone
-                 "G02 X30. R5.\n"                   // R is ignored: radius 0
-                 "G18 G03 X40. Z-10. I0 K-10.\n"    // ZX plane
-                 "G19 G02 J0 K10. Y0\n"             // YZ, full circle: Y and Z unchanged
-                 "G17 G91 G02 X0 Y0 Z-3. I-2.\n",   // incremental helix, full circle
+                 "G03 I5.\n"                       // full circle from I alone
+                 "G02 X30. R5.\n"                  // R is ignored: radius 0
+                 "G18 G03 X40. Z-10. I0 K-10.\n"   // ZX plane
+                 "G19 G02 J0 K10. Y0\n"            // YZ, full circle: Y and Z unchanged
+                 "G17 G91 G02 X0 Y0 Z-3. I-2.\n",  // incremental helix, full circle
                  array),
             1);
   ASSERT_EQ(array.codes.size(), 6u);
@@ -225,7 +224,8 @@ TEST(NcProgramReader, LongLinesBecomePiecesOfAtMost259Bytes) {
       continue;
     }
     ASSERT_EQ(array.codes.size(), c.lengths.size());
-    for (size_t i = 0; i < c.lengths.size(); ++i) EXPECT_EQ(std::string(array.codes[i]->text).size(), c.lengths[i]);
+    for (size_t i = 0; i < c.lengths.size(); ++i)
+      EXPECT_EQ(std::string(array.codes[i]->text).size(), c.lengths[i]);
   }
 
   // The later pieces of a line are read as lines of their own.

@@ -22,8 +22,8 @@ TEST(PluginRegistry, BindsImportersThenExportersAndSkipsWhatIsNoPlugin) {
   // Name order; the library without entry points and the text file are left out.
   EXPECT_EQ(Names(registry.importPlugins),
             (std::vector<std::string>{"StlFake_badindex.so", "StlFake_failing.so", "StlFake_garbagefilter.so",
-                                      "StlFake_outofmemory.so", "StlFake_threegroups.so", "StlFake_zerovertices.so",
-                                      "StlLoader.so"}));
+                                      "StlFake_outofmemory.so", "StlFake_threegroups.so",
+                                      "StlFake_zerovertices.so", "StlLoader.so"}));
   EXPECT_EQ(Names(registry.exportPlugins), (std::vector<std::string>{"StlSaver.so"}));
   EXPECT_TRUE(registry.ncCheckPlugins.empty());
 

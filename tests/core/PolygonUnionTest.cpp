@@ -5,11 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <polyclipping/clipper.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <polyclipping/clipper.hpp>
 
 #include "geometry/PolygonUnion.h"
 #include "support/TestSupport.h"
@@ -168,19 +167,24 @@ INSTANTIATE_TEST_SUITE_P(
         UnionCase{"SquareWithHole", {Rect(0, 0, 10, 10), Reversed(Rect(2, 2, 8, 8))}, 64.0, 1, 1},
         UnionCase{"IslandInsideHole",
                   {Rect(0, 0, 10, 10), Reversed(Rect(2, 2, 8, 8)), Rect(4, 4, 6, 6)},
-                  68.0, 2, 1},
+                  68.0,
+                  2,
+                  1},
         UnionCase{"HoleFilledByAnotherLoop",
                   {Rect(0, 0, 10, 10), Reversed(Rect(2, 2, 8, 8)), Rect(1, 1, 9, 9)},
-                  100.0, 1, 0},
+                  100.0,
+                  1,
+                  0},
         UnionCase{"DuplicatedLoop", {Rect(0, 0, 2, 2), Rect(0, 0, 2, 2)}, 4.0, 1, 0},
         UnionCase{"LoopAndItsReverseCancel", {Rect(0, 0, 2, 2), Reversed(Rect(0, 0, 2, 2))}, 0.0, 0, 0},
         UnionCase{"Cross", {Rect(0, 1, 3, 2), Rect(1, 0, 2, 3)}, 5.0, 1, 0},
-        UnionCase{"CollinearSlantedEdges",
-                  {{{0, 0}, {4, 0}, {4, 4}}, {{1, 1}, {3, 3}, {0, 3}}}, 11.0, 1, 0},
+        UnionCase{"CollinearSlantedEdges", {{{0, 0}, {4, 0}, {4, 4}}, {{1, 1}, {3, 3}, {0, 3}}}, 11.0, 1, 0},
         UnionCase{"RingOfFourBarsEnclosesHole",
-                  {Rect(0, 0, 4, 1), Rect(3, 0, 4, 4), Rect(0, 3, 4, 4), Rect(0, 0, 1, 4)}, 12.0, 1, 1},
-        UnionCase{"HoleTouchingOuterAtVertex",
-                  {Rect(0, 0, 4, 4), {{0, 2}, {2, 3}, {2, 1}}}, 14.0, 1, 0},
+                  {Rect(0, 0, 4, 1), Rect(3, 0, 4, 4), Rect(0, 3, 4, 4), Rect(0, 0, 1, 4)},
+                  12.0,
+                  1,
+                  1},
+        UnionCase{"HoleTouchingOuterAtVertex", {Rect(0, 0, 4, 4), {{0, 2}, {2, 3}, {2, 1}}}, 14.0, 1, 0},
         // A bowtie winds +1 around one lobe and -1 around the other.
         UnionCase{"SelfCrossingLoopKeepsPositiveLobe", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 1.0, 1, 0},
         UnionCase{"SpikeIsIgnored", {{{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 3}, {1, 2}, {0, 2}}}, 4.0, 1, 0}),

@@ -89,7 +89,8 @@ TEST_P(TraceLoopsCases, LoopsRunCounterClockwiseAroundCellsAndClockwiseAroundHol
   std::vector<CZtLoop2f> loops;
   ASSERT_TRUE(grid.TraceLoops(loops));
   ASSERT_EQ(loops.size(), GetParam().loopAreas.size());
-  for (size_t k = 0; k < loops.size(); ++k) EXPECT_DOUBLE_EQ(ShoelaceArea(loops[k]), GetParam().loopAreas[k]) << k;
+  for (size_t k = 0; k < loops.size(); ++k)
+    EXPECT_DOUBLE_EQ(ShoelaceArea(loops[k]), GetParam().loopAreas[k]) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,14 +145,16 @@ TEST(ProjectionArea, TracedRandomMapsUniteToTheOccupiedCells) {
 
 // Separating axes: the rectangle [x0, x1] x [y0, y1] and the triangle overlap
 // unless their projections on x, y or an edge normal are apart.
-bool RectangleMeetsTriangle(double x0, double y0, double x1, double y1, const double tx[3], const double ty[3]) {
+bool RectangleMeetsTriangle(double x0, double y0, double x1, double y1, const double tx[3],
+                            const double ty[3]) {
   if (std::max({tx[0], tx[1], tx[2]}) < x0 || std::min({tx[0], tx[1], tx[2]}) > x1) return false;
   if (std::max({ty[0], ty[1], ty[2]}) < y0 || std::min({ty[0], ty[1], ty[2]}) > y1) return false;
   for (int k = 0; k < 3; ++k) {
     const double nx = ty[(k + 1) % 3] - ty[k], ny = tx[k] - tx[(k + 1) % 3];
     const double edge = nx * tx[k] + ny * ty[k], apex = nx * tx[(k + 2) % 3] + ny * ty[(k + 2) % 3];
     const double corners[4] = {nx * x0 + ny * y0, nx * x1 + ny * y0, nx * x1 + ny * y1, nx * x0 + ny * y1};
-    const double low = *std::min_element(corners, corners + 4), high = *std::max_element(corners, corners + 4);
+    const double low = *std::min_element(corners, corners + 4),
+                 high = *std::max_element(corners, corners + 4);
     const double triLow = std::min(edge, apex), triHigh = std::max(edge, apex);
     if (high < triLow || low > triHigh) return false;
   }
@@ -217,8 +220,8 @@ TEST(ProjectionArea, TriangleInsideOneGridCellGivesCellArea) {
   for (const double s : {0.5, 0.1, 2.0}) {
     const float x = float(3.2 * s), y = float(-4.7 * s);  // inside cell (3, -5)
     Polygons polygons;
-    ASSERT_TRUE(ProjectionLoopsByGridSize(
-        *ModelOf({{x, y, x + float(0.2 * s), y, x, y + float(0.1 * s)}}), s, polygons));
+    ASSERT_TRUE(ProjectionLoopsByGridSize(*ModelOf({{x, y, x + float(0.2 * s), y, x, y + float(0.1 * s)}}), s,
+                                          polygons));
     EXPECT_NEAR(TotalArea(polygons), s * s, 1e-6 * s * s) << s;
   }
 }

@@ -17,15 +17,16 @@
 namespace {
 
 using testsupport::Facet;
-using testsupport::Triangle;
 using testsupport::StlStyleModel;
+using testsupport::Triangle;
 using Point = TZtVector3<float>;
 
 // The unit cube with its eight corners shared by index, as an importer that
 // shares vertices would build it.
 std::unique_ptr<CZtModel> IndexedUnitCube() {
   auto model = std::make_unique<CZtModel>();
-  for (int i = 0; i < 8; ++i) model->vertices.push_back({float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
+  for (int i = 0; i < 8; ++i)
+    model->vertices.push_back({float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
   // each face as two triangles, counter-clockwise seen from outside
   const int32_t faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
                                 {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
@@ -71,7 +72,8 @@ TEST(ComputeModelVolume, ClosedModelsGiveTheirVolumeAndOpenOnesAreRefused) {
       {"unit cube, unshared vertices", StlStyleModel(testsupport::CubeFacets()), L"   1.0000"},
       {"cube wound inwards", StlStyleModel(Reversed(testsupport::CubeFacets())), L"  -1.0000"},
       {"cube of edge 2.5", StlStyleModel(testsupport::CubeFacets(2.5f)), L"  15.6250"},
-      {"cube moved away from the origin", StlStyleModel(Translated(testsupport::CubeFacets(), 3, -4, 5)), L"   1.0000"},
+      {"cube moved away from the origin", StlStyleModel(Translated(testsupport::CubeFacets(), 3, -4, 5)),
+       L"   1.0000"},
       {"cube without a triangle", StlStyleModel(withoutFirst), L"ソリッドでない"},
       {"cube with a triangle deleted in place", std::move(deletedInPlace), L"ソリッドでない"},
       {"no triangle", std::make_unique<CZtModel>(), L"ソリッドでない"},
@@ -156,13 +158,33 @@ TEST(SignedVolume, SumsEveryTriangleWithIndicesInRangeWhetherClosedOrNot) {
 TEST(AnalysisReport, NumbersAreFormattedLikePercent9Point4lf) {
   // The reference is the C library's own "%9.4lf" in the "C" locale.
   ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
-  std::vector<double> values = {0.0,        -0.0,         1.0,          -1.0,      0.5,       1e-5,
-                                -1e-5,      0.00005,      -0.00005,     0.00015,   0.03125,   0.09375,
-                                1.00005,    2.5e-5,       12345.67895,  99999.99995, 1e9,     -1e9,
-                                123456789.123456, 3.4028234663852886e38, -3.4028234663852886e38,
-                                1.7976931348623157e308, 4.9406564584124654e-324,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.5,
+                                1e-5,
+                                -1e-5,
+                                0.00005,
+                                -0.00005,
+                                0.00015,
+                                0.03125,
+                                0.09375,
+                                1.00005,
+                                2.5e-5,
+                                12345.67895,
+                                99999.99995,
+                                1e9,
+                                -1e9,
+                                123456789.123456,
+                                3.4028234663852886e38,
+                                -3.4028234663852886e38,
+                                1.7976931348623157e308,
+                                4.9406564584124654e-324,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
   // ties of the fifth decimal that are exact in binary, and random values
   for (int i = -40; i <= 40; ++i) values.push_back(i / 32.0);
   for (int i = -64; i <= 64; ++i) values.push_back(i / 2048.0);

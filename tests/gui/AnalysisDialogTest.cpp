@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-
 #include <algorithm>
 
 #include "ProgramTestSupport.h"
@@ -89,7 +88,8 @@ TEST_F(AnalysisDialogTest, SolidCheckListsTheGapEdgesAndDrawsThem) {
   PickModel(open);
   dialog->OnCalculate();
   const std::wstring text = dialog->ResultText();
-  EXPECT_TRUE(text.starts_with(L"ソリッドでない（隙間あり）\r\n---隙間境界---\r\n[  0](")) << QString::fromStdWString(text).toStdString();
+  EXPECT_TRUE(text.starts_with(L"ソリッドでない（隙間あり）\r\n---隙間境界---\r\n[  0]("))
+      << QString::fromStdWString(text).toStdString();
   EXPECT_NE(text.find(L"\r\n[  2]("), std::wstring::npos);
   EXPECT_EQ(text.find(L"[  3]"), std::wstring::npos);
   EXPECT_EQ(TemporaryCount(), 3u);

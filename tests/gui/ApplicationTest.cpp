@@ -10,13 +10,12 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <clocale>
 
 #include "GuiTestSupport.h"
@@ -25,8 +24,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/SettingsStore.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "view/OGLJText.h"
@@ -161,7 +160,8 @@ TEST_F(ApplicationTest, AboutBoxNamesProductAndVersion) {
   Start({QStringLiteral("viewer")});
   CAboutDlg about;
   EXPECT_EQ(about.windowTitle(), QStringLiteral("Pilvo Nc Viewerのﾊﾞｰｼﾞｮﾝ情報"));
-  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("productName"))->text(), QStringLiteral("Pilvo Nc Viewer"));
+  EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("productName"))->text(),
+            QStringLiteral("Pilvo Nc Viewer"));
   EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("versionText"))->text(), CPilvo3DApp::VersionText());
 }
 
@@ -180,7 +180,8 @@ TEST_F(ApplicationTest, SettingsSurviveARestartAndIgnoreTheLocale) {
   app.reset();  // writes the settings
   EXPECT_EQ(store.value(QStringLiteral("Pilvo3DView/CalcProjectionTerritoryGridSize")).toString(),
             QStringLiteral("0.250000"));
-  EXPECT_EQ(store.value(QStringLiteral("OpenGLTrackView/RenderingRate_min")).toString(), QStringLiteral("0.500000"));
+  EXPECT_EQ(store.value(QStringLiteral("OpenGLTrackView/RenderingRate_min")).toString(),
+            QStringLiteral("0.500000"));
 
   // Damaged values keep the constructor's defaults; known ones come back.
   store.setValue(QStringLiteral("Pilvo3DView/TrackingMode_MouseButton[1]"), 9);
@@ -211,7 +212,7 @@ TEST_F(ApplicationTest, StoredValuesThatWouldMakeTheViewUnusableGiveWayToTheDefa
   } cases[] = {
       {"OpenGLTrackView/RenderingRate_max", "0.000000"},  // blanks the view
       {"OpenGLTrackView/RenderingRate_min", "-2.000000"},
-      {"OpenGLPickView/PickRegionSize", "0.000000"},       // picks nothing
+      {"OpenGLPickView/PickRegionSize", "0.000000"},  // picks nothing
       {"OpenGLUtilView/TextFieldFontSize[COGLJTextField::TFP_LEFTTOP]", "0.000000"},
       {"OpenGLUtilView/TextFieldFontSize[COGLJTextField::TFP_RIGHTTOP]", "20000.000000"},
       {"RenderingObject-GeometricDefault/FontSize", "20000.000000"},

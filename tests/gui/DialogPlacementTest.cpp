@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
-
 #include <set>
 #include <vector>
 
@@ -29,7 +28,8 @@ using guitest::WaitFor;
 std::set<CZtDialogModeless*> OpenDialogs() {
   std::set<CZtDialogModeless*> open;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<CZtDialogModeless*>(widget); dialog && dialog->isVisible()) open.insert(dialog);
+    if (auto* dialog = qobject_cast<CZtDialogModeless*>(widget); dialog && dialog->isVisible())
+      open.insert(dialog);
   return open;
 }
 
@@ -77,8 +77,10 @@ TEST_F(DialogPlacementTest, DialogsOpenBesideTheViewOneBelowTheOther) {
     // Against the view's right edge, inside it (or outside, had the screen room).
     EXPECT_TRUE(frame.right() == view.right() || frame.left() > view.right())
         << frame.left() << " - " << frame.right() << ", view right " << view.right();
-    if (i == 0) EXPECT_EQ(frame.top(), view.top());
-    else EXPECT_GT(frame.top(), dialogs[i - 1]->frameGeometry().bottom());
+    if (i == 0)
+      EXPECT_EQ(frame.top(), view.top());
+    else
+      EXPECT_GT(frame.top(), dialogs[i - 1]->frameGeometry().bottom());
   }
 }
 
@@ -90,7 +92,7 @@ TEST_F(DialogPlacementTest, AMovedDialogReopensWhereTheUserLeftItAlsoAfterAResta
   volume->move(left);
   ASSERT_TRUE(WaitFor([&] { return volume->pos() == left; }));
   QTest::keyClick(volume, Qt::Key_Escape);
-  ASSERT_TRUE(WaitFor([&] { return View()->volumeDialog == nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return View()->DialogOf(cmd::kVolume) == nullptr; }));
 
   volume = Open(cmd::kVolume);
   ASSERT_NE(volume, nullptr);
@@ -135,7 +137,7 @@ TEST_F(DialogPlacementTest, ARememberedPlaceOffTheScreenIsPulledBackOntoIt) {
     EXPECT_EQ(frame.right() == screen.right(), c.right);
     EXPECT_EQ(frame.bottom() == screen.bottom(), c.bottom);
     QTest::keyClick(solid, Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return View()->isSolidDialog == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return View()->DialogOf(cmd::kIsSolid) == nullptr; }));
   }
 }
 
@@ -153,7 +155,9 @@ TEST(CascadePosition, BesideTheRightEdgeBelowTheOthersAndOnScreen) {
       {"room right of the view: outside it", QRect(0, 0, 1920, 1080), {}, {1208, 60}},
       {"below an open dialog in the column", screen, {QRect(850, 60, 350, 120)}, {800, 188}},
       {"a dialog outside the column does not count", screen, {QRect(0, 60, 700, 900)}, {800, 60}},
-      {"a full column: the next one to its left", screen, {QRect(800, 60, 400, 300), QRect(800, 368, 400, 500)},
+      {"a full column: the next one to its left",
+       screen,
+       {QRect(800, 60, 400, 300), QRect(800, 368, 400, 500)},
        {392, 60}},
       {"every column full: the top of the first", screen, {QRect(0, 60, 1280, 900)}, {800, 60}},
   };
@@ -161,7 +165,8 @@ TEST(CascadePosition, BesideTheRightEdgeBelowTheOthersAndOnScreen) {
     EXPECT_EQ(CZtDialogModeless::CascadePosition(view, frame, c.available, c.others), c.expected) << c.what;
   }
   // A view reaching above the screen: the column starts at the screen's top.
-  EXPECT_EQ(CZtDialogModeless::CascadePosition(QRect(200, -80, 1000, 700), frame, screen, {}), QPoint(800, 0));
+  EXPECT_EQ(CZtDialogModeless::CascadePosition(QRect(200, -80, 1000, 700), frame, screen, {}),
+            QPoint(800, 0));
   // Taller than the screen: its top at the screen's top.
   EXPECT_EQ(CZtDialogModeless::CascadePosition(view, QSize(400, 1100), screen, {}), QPoint(800, 0));
 }

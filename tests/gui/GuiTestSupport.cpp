@@ -12,7 +12,8 @@ std::unique_ptr<CZtModel> MakeStripModel(const std::vector<int>& groupSizes) {
     group->model = model.get();
     group->name = L"group" + std::to_wstring(model->groups.size());
     for (int i = 0; i < size; ++i, x += 1.0f)
-      testsupport::AppendUnsharedFacet(*model, *group, {x, 0, 0, x + 1.0f, 0, 0, x, 1.0f, 0}, {0.0f, 0.0f, 1.0f});
+      testsupport::AppendUnsharedFacet(*model, *group, {x, 0, 0, x + 1.0f, 0, 0, x, 1.0f, 0},
+                                       {0.0f, 0.0f, 1.0f});
     model->groups.push_back(group);
   }
   return model;

@@ -2,12 +2,11 @@
 // OpenGL context for code that compiles display lists, and small models.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "app/base/MessageBox.h"

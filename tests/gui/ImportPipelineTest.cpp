@@ -1,13 +1,11 @@
 // The import and export pipeline against real and misbehaving plug-ins.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QTimer>
 #include <QUrl>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -15,8 +13,8 @@
 #include "GuiTestSupport.h"
 #include "app/DialogProgress.h"
 #include "app/ImportPipeline.h"
-#include "app/base/ProductInfo.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/ProductInfo.h"
 #include "plugin_interface/TextCodec.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "render/RenderingObjectModel.h"
@@ -46,7 +44,8 @@ protected:
   int FilterOf(const std::string& name) const {
     const auto& plugins = pipeline.Plugins().importPlugins;
     for (size_t i = 0; i < plugins.size(); ++i)
-      if (plugins[i].path.ends_with("/" + name)) return CImportPipeline::kFirstPluginFilter + static_cast<int>(i);
+      if (plugins[i].path.ends_with("/" + name))
+        return CImportPipeline::kFirstPluginFilter + static_cast<int>(i);
     ADD_FAILURE() << name;
     return 0;
   }
@@ -66,7 +65,8 @@ protected:
 };
 
 TEST_F(ImportPipelineTest, ASampleBecomesAModelItemWithOneCheckedChildPerGroup) {
-  ASSERT_EQ(pipeline.ImportFile(Wide(PILVO_SAMPLES_DIR "/bracket.stl"), CImportPipeline::kDispatchAutomatic), 1);
+  ASSERT_EQ(pipeline.ImportFile(Wide(PILVO_SAMPLES_DIR "/bracket.stl"), CImportPipeline::kDispatchAutomatic),
+            1);
   EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QStringLiteral("; ")).toStdString();
   ASSERT_EQ(tree.topLevelItemCount(), 1);
   QTreeWidgetItem* item = tree.topLevelItem(0);
@@ -82,7 +82,8 @@ TEST_F(ImportPipelineTest, FailuresShowTheirMessageAndAddNothing) {
   const std::string unsupported = folder.File("part.xyz");
   const std::string broken = folder.File("broken.stl");
   testsupport::WriteFile(unsupported, "data");
-  testsupport::WriteFile(broken, testsupport::BinaryStl(testsupport::CubeFacets(), "", 99));  // shorter than announced
+  testsupport::WriteFile(
+      broken, testsupport::BinaryStl(testsupport::CubeFacets(), "", 99));  // shorter than announced
   testsupport::WriteFile(folder.File("x.fake"), "x");
   ASSERT_EQ(mkfifo(folder.File("pipe.stl").c_str(), 0600), 0);
   std::filesystem::create_directory(folder.File("folder.stl"));
@@ -97,7 +98,8 @@ TEST_F(ImportPipelineTest, FailuresShowTheirMessageAndAddNothing) {
       {folder.File("folder.stl"), 0, "ファイル読み込み失敗\r\n"},
       {unsupported, 0, "ファイル読み込み失敗（未対応な拡張子）\r\n"},
       {broken, 0, "ファイル読み込み失敗（読み込みプラグイン内で読み込み失敗）\r\n"},
-      {folder.File("x.fake"), FilterOf("StlFake_failing.so"), "ファイル読み込み失敗（読み込みプラグイン内で読み込み失敗）\r\n"},
+      {folder.File("x.fake"), FilterOf("StlFake_failing.so"),
+       "ファイル読み込み失敗（読み込みプラグイン内で読み込み失敗）\r\n"},
       {folder.File("x.fake"), FilterOf("StlFake_zerovertices.so"),
        "ファイル読み込み失敗（読み込みプラグインで読み込んだデータが正しくありません。）\r\n"},
       {folder.File("x.fake"), FilterOf("StlFake_badindex.so"),
@@ -107,8 +109,10 @@ TEST_F(ImportPipelineTest, FailuresShowTheirMessageAndAddNothing) {
     recorder.messages.clear();
     EXPECT_EQ(pipeline.ImportFile(Wide(c.path), c.kind), 0) << c.path;
     ASSERT_EQ(recorder.messages.size(), 1) << c.path;
-    EXPECT_TRUE(recorder.messages[0].startsWith(QString::fromUtf8(c.message))) << recorder.messages[0].toStdString();
-    EXPECT_TRUE(recorder.messages[0].endsWith(QString::fromStdString(std::filesystem::path(c.path).filename().string())));
+    EXPECT_TRUE(recorder.messages[0].startsWith(QString::fromUtf8(c.message)))
+        << recorder.messages[0].toStdString();
+    EXPECT_TRUE(recorder.messages[0].endsWith(
+        QString::fromStdString(std::filesystem::path(c.path).filename().string())));
   }
   EXPECT_EQ(tree.topLevelItemCount(), 0);
 }
@@ -120,9 +124,9 @@ TEST_F(ImportPipelineTest, FileNamesThatAreNotUtf8AreOpenedFromEveryRoad) {
   const QByteArray encoded = QUrl::fromLocalFile(QString::fromStdString(folder.path().string())).toEncoded() +
                              QByteArrayLiteral("/%95%94%95i.stl");
   const std::wstring roads[] = {
-      WideFromPath(bytes),                   // the command line: argv's bytes
+      WideFromPath(bytes),                        // the command line: argv's bytes
       WidePathOfUrl(QUrl::fromEncoded(encoded)),  // a file manager's drop
-      WideFromUtf8(bytes),                   // the file dialog: U+FFFD for each stray byte
+      WideFromUtf8(bytes),                        // the file dialog: U+FFFD for each stray byte
   };
   for (const std::wstring& path : roads) {
     recorder.messages.clear();
@@ -192,7 +196,8 @@ TEST_F(ImportPipelineTest, ExportAndImportAgainGiveTheSameTriangles) {
   ASSERT_EQ(copy.triangles.size(), original.triangles.size());
   for (size_t t = 0; t < original.triangles.size(); ++t)
     for (int k = 0; k < 3; ++k)
-      ASSERT_EQ(copy.vertices[copy.triangles[t].vertexIndex[k]], original.vertices[original.triangles[t].vertexIndex[k]]);
+      ASSERT_EQ(copy.vertices[copy.triangles[t].vertexIndex[k]],
+                original.vertices[original.triangles[t].vertexIndex[k]]);
   EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
@@ -233,7 +238,7 @@ public:
   }
 
 private:
-  struct rlimit m_saved{};
+  struct rlimit m_saved {};
   void (*m_handler)(int) = nullptr;
 };
 
@@ -268,8 +273,8 @@ TEST_F(ImportPipelineTest, AFailedOrCancelledExportLeavesTheFileThatWasThere) {
          return pipeline.ExportModel(ModelAt(0), Wide(precious));
        },
        0, true},
-      {"a folder as target", folderTarget, [&] { return pipeline.ExportModel(ModelAt(0), Wide(folderTarget)); }, 0,
-       true},
+      {"a folder as target", folderTarget,
+       [&] { return pipeline.ExportModel(ModelAt(0), Wide(folderTarget)); }, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

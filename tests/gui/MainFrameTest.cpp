@@ -3,6 +3,7 @@
 // order of destruction.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
@@ -22,11 +23,12 @@
 #include <set>
 
 #include "app/CommandIds.h"
+#include "app/CommandTable.h"
 #include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
+#include "app/TreeCtrlRenderingObject.h"
 #include "app/base/MessageBox.h"
 #include "app/base/ProductInfo.h"
-#include "app/TreeCtrlRenderingObject.h"
 #include "nc/ui/RenderingObjectToolPath.h"
 #include "render/ManagerMaterialLibrary.h"
 #include "render/ManagerPickObject.h"
@@ -153,6 +155,17 @@ void CollectIds(const QMenu* menu, std::multiset<int>& ids) {
       CollectIds(sub, ids);
     else
       ids.insert(action->data().toInt());
+  }
+}
+
+// Every command item of menu and its submenus.
+void CollectActions(const QMenu* menu, std::vector<QAction*>& actions) {
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    if (QMenu* sub = action->menu())
+      CollectActions(sub, actions);
+    else
+      actions.push_back(action);
   }
 }
 
@@ -326,6 +339,25 @@ INSTANTIATE_TEST_SUITE_P(Products, MainFrameProductTest,
                          });
 
 // ---------------------------------------------------------------------------
+// The command table
+
+TEST(CommandTable, EveryCommandHasOneRowWithAtMostOneHandlerAndAMarkWhereItIsChecked) {
+  std::set<int> ids;
+  for (const CCommand& command : Commands()) {
+    if (command.id == 0) continue;
+    SCOPED_TRACE(command.id);
+    EXPECT_TRUE(ids.insert(command.id).second) << "a second row";
+    EXPECT_EQ(FindCommand(command.id), &command);
+    const int handlers = (command.view.run ? 1 : 0) + (command.dialog ? 1 : 0) + (command.frame.run ? 1 : 0) +
+                         (command.application.run ? 1 : 0);
+    EXPECT_LE(handlers, 1);
+    const bool reportsCheck = command.view.checked || command.frame.checked || command.application.checked;
+    EXPECT_EQ(reportsCheck, command.check != CommandCheck::kNone);
+  }
+  EXPECT_EQ(FindCommand(0), nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // Accelerators
 
 TEST_F(MainFrameTest, AcceleratorsAreApplicationWideShortcuts) {
@@ -395,6 +427,75 @@ TEST_F(MainFrameTest, AcceleratorsReachTheViewWhileAModelessDialogHasTheFocus) {
   // A command nobody enables has a dead key.
   QTest::keyClick(button, Qt::Key_F5);
   EXPECT_EQ(view.received.size(), 4u);
+}
+
+TEST_F(MainFrameTest, ToolTipsAreTheMenuTextsWithoutMnemonicEllipsisAndKeyName) {
+  MakeFrame(kNc);
+  const std::pair<int, const char*> cases[] = {
+      {cmd::kImport, "インポート"},
+      {cmd::kRotationCenter, "回転中心"},
+      {cmd::kViewAdjust, "ビューアジャスト"},
+      {cmd::kCapture, "キャプチャ"},
+      {cmd::kViewFileToolbar, "ファイル ツールバー"},
+      {cmd::kSaveViewStateSlot0, "スロット0"},
+      {cmd::kPickPointOnElement, "要素上任意点ピック"},
+      {cmd::kCrossSectionPick, "断面表示(ピック)"},
+      // A mnemonic without "&" stays; a lone "&" goes.
+      {cmd::kTranslate, "平行移動(T)"},
+      {cmd::kCrossSectionEquation, "断面表示(方程式)E)"},
+  };
+  for (const auto& [id, tip] : cases) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(frame->FindAction(id), nullptr);
+    EXPECT_EQ(frame->FindAction(id)->toolTip(), QString::fromUtf8(tip));
+  }
+}
+
+TEST_F(MainFrameTest, SwitchesShowCheckMarksAndZoomCentreAndShadingAreRadioGroups) {
+  MakeFrame(kNc);
+  std::vector<QAction*> actions;
+  for (QMenu* menu : TopMenus(frame)) CollectActions(menu, actions);
+  std::set<int> checkable;
+  std::map<QActionGroup*, std::set<int>> groups;
+  for (QAction* action : actions) {
+    if (action->isCheckable()) checkable.insert(action->data().toInt());
+    if (QActionGroup* group = action->actionGroup()) {
+      EXPECT_EQ(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::ExclusiveOptional);
+      groups[group].insert(action->data().toInt());
+    }
+  }
+  const std::set<int> switches = {cmd::kViewFileToolbar,
+                                  cmd::kViewRenderingObjectToolbar,
+                                  cmd::kViewPickToolbar,
+                                  cmd::kViewAnalysisToolbar,
+                                  cmd::kViewStatusBar,
+                                  cmd::kViewObjectTree,
+                                  cmd::kViewFormDialog,
+                                  cmd::kRotateSliderDialog,
+                                  cmd::kZoomCenterScreen,
+                                  cmd::kZoomCenterRotation,
+                                  cmd::kZoomCenterCursor,
+                                  cmd::kFlatShading,
+                                  cmd::kSmoothShading,
+                                  cmd::kMovementRendering,
+                                  cmd::kAxisRenderPoint,
+                                  cmd::kAxisRenderLine,
+                                  cmd::kAxisRenderLabel,
+                                  cmd::kGeometricModelRenderPoint,
+                                  cmd::kGeometricModelRenderLine,
+                                  cmd::kGeometricModelRenderFace,
+                                  cmd::kGeometricModelRenderLabel,
+                                  cmd::kToolPathRenderPoint,
+                                  cmd::kToolPathRenderLine,
+                                  cmd::kToolPathRenderLabel,
+                                  cmd::kPickPointOnElement};
+  EXPECT_EQ(checkable, switches);
+  std::set<std::set<int>> radioGroups;
+  for (const auto& [group, ids] : groups) radioGroups.insert(ids);
+  const std::set<std::set<int>> exclusive = {
+      {cmd::kZoomCenterScreen, cmd::kZoomCenterRotation, cmd::kZoomCenterCursor},
+      {cmd::kFlatShading, cmd::kSmoothShading}};
+  EXPECT_EQ(radioGroups, exclusive);
 }
 
 // ---------------------------------------------------------------------------

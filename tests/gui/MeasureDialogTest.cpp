@@ -25,11 +25,11 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/SettingsStore.h"
+#include "geometry/Measurement.h"
 #include "geometry/ui/DialogElementProperty.h"
 #include "geometry/ui/DialogMeasure.h"
-#include "geometry/Measurement.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerTemporaryObject.h"
@@ -218,7 +218,7 @@ protected:
 TEST_F(MeasureDialogTest, DistanceOfTwoPickedVerticesIsReportedAndDrawn) {
   SetPickPointOnElement(false);
   Choose(cmd::kMeasure);
-  CDialogMeasure* dialog = view->measureDialog;
+  CDialogMeasure* dialog = view->DialogOf<CDialogMeasure>(cmd::kMeasure);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   // over the object tree, clear of the blocks, so that a screenshot shows both
@@ -270,7 +270,7 @@ TEST_F(MeasureDialogTest, DistanceOfTwoPickedVerticesIsReportedAndDrawn) {
 
   // The menu item again brings the same dialog forward.
   Choose(cmd::kMeasure);
-  EXPECT_EQ(view->measureDialog, dialog);
+  EXPECT_EQ(view->DialogOf<CDialogMeasure>(cmd::kMeasure), dialog);
   EXPECT_FALSE(ResultOf(dialog).isEmpty());
   EXPECT_EQ(app->Frame()->findChildren<CDialogMeasure*>().size(), 1);
   EXPECT_EQ(picks->picks.size(), 2u) << "reopening keeps the picks";
@@ -291,7 +291,7 @@ TEST_F(MeasureDialogTest, DistanceOfTwoPickedVerticesIsReportedAndDrawn) {
   EXPECT_TRUE(temporary->displayObjects.empty());
 
   QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(view->measureDialog == nullptr, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(view->DialogOf(cmd::kMeasure) == nullptr, 2000);
   EXPECT_EQ(picks->GetPickMode(), 0);
   EXPECT_TRUE(picks->picks.empty());
   EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QLatin1Char('\n')).toStdString();
@@ -300,7 +300,7 @@ TEST_F(MeasureDialogTest, DistanceOfTwoPickedVerticesIsReportedAndDrawn) {
 TEST_F(MeasureDialogTest, WithPickPointOnElementAClickOnAFacetGivesAPointOnIt) {
   SetPickPointOnElement(true);
   Choose(cmd::kMeasure);
-  CDialogMeasure* dialog = view->measureDialog;
+  CDialogMeasure* dialog = view->DialogOf<CDialogMeasure>(cmd::kMeasure);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(picks->GetPickMode(), 21);
 
@@ -337,7 +337,7 @@ TEST_F(MeasureDialogTest, WithPickPointOnElementAClickOnAFacetGivesAPointOnIt) {
 TEST_F(MeasureDialogTest, PointToFacetSwitchesToFacetsAfterThePointAndAcceptsEitherOrder) {
   SetPickPointOnElement(false);
   Choose(cmd::kMeasure);
-  CDialogMeasure* dialog = view->measureDialog;
+  CDialogMeasure* dialog = view->DialogOf<CDialogMeasure>(cmd::kMeasure);
   ASSERT_NE(dialog, nullptr);
   SelectEntry(dialog->findChild<QComboBox*>(QStringLiteral("mode")), 2);
   ASSERT_EQ(picks->GetPickMode(), 23);
@@ -377,7 +377,7 @@ TEST_F(MeasureDialogTest, PointToFacetSwitchesToFacetsAfterThePointAndAcceptsEit
 TEST_F(MeasureDialogTest, ACircleThroughCollinearPointsShowsCalculationFailed) {
   SetPickPointOnElement(false);
   Choose(cmd::kMeasure);
-  CDialogMeasure* dialog = view->measureDialog;
+  CDialogMeasure* dialog = view->DialogOf<CDialogMeasure>(cmd::kMeasure);
   ASSERT_NE(dialog, nullptr);
   SelectEntry(dialog->findChild<QComboBox*>(QStringLiteral("mode")), 5);
   ASSERT_EQ(picks->GetPickMode(), 26);
@@ -405,7 +405,7 @@ TEST_F(MeasureDialogTest, ACircleThroughCollinearPointsShowsCalculationFailed) {
 
 TEST_F(MeasureDialogTest, ElementPropertyDescribesAFacetALineAndAnObject) {
   Choose(cmd::kElementProperty);
-  CDialogElementProperty* dialog = view->elementPropertyDialog;
+  CDialogElementProperty* dialog = view->DialogOf<CDialogElementProperty>(cmd::kElementProperty);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("要素特性"));
   EXPECT_EQ(dialog->findChild<QLabel*>()->text(), QStringLiteral("要素特性モード"));
@@ -451,7 +451,7 @@ TEST_F(MeasureDialogTest, ElementPropertyDescribesAFacetALineAndAnObject) {
 
   // Escape closes the dialog and ends picking.
   QTest::keyClick(dialog, Qt::Key_Escape);
-  QTRY_VERIFY_WITH_TIMEOUT(view->elementPropertyDialog == nullptr, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(view->DialogOf(cmd::kElementProperty) == nullptr, 2000);
   EXPECT_EQ(picks->GetPickMode(), 0);
 }
 

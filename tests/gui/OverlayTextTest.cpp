@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTreeWidgetItem>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -149,7 +148,8 @@ TEST_F(OverlayTextTest, AModelLabelStaysOverAModelDrawnAfterIt) {
   CManagerRenderingObject::GetInstance()->geometricModelRenderLabel = true;
   // The square's label sits at its first corner, (0, 0, -10); the block,
   // imported later, stands in front of it.
-  const std::vector<Facet> square = {{0, 0, -10, 10, 0, -10, 10, 10, -10}, {0, 0, -10, 10, 10, -10, 0, 10, -10}};
+  const std::vector<Facet> square = {{0, 0, -10, 10, 0, -10, 10, 10, -10},
+                                     {0, 0, -10, 10, 10, -10, 0, 10, -10}};
   CRenderingObject* labelled = Import(square, "square");
   Import(Box({-20, -20, 0}, {40, 20, 10}), "block");
   labelled->SetFontColor(MakeColorRef(255, 0, 255));
@@ -178,7 +178,8 @@ TEST_F(OverlayTextTest, BottomFieldsStayClearOfTheBottomScale) {
   for (const QSize& frame : frames) {
     SCOPED_TRACE(QStringLiteral("frame %1 x %2").arg(frame.width()).arg(frame.height()).toStdString());
     app->Frame()->resize(frame);
-    ASSERT_TRUE(guitest::WaitFor([&] { return app->Frame()->size() == frame && view->viewWidth == view->width(); }));
+    ASSERT_TRUE(
+        guitest::WaitFor([&] { return app->Frame()->size() == frame && view->viewWidth == view->width(); }));
     const QImage image = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     Shot(image, QStringLiteral("bottom_fields_%1x%2").arg(frame.width()).arg(frame.height()));
     const std::vector<QPoint> scalePixels = PixelsOf(image, scale);

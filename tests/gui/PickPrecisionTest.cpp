@@ -15,8 +15,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "geometry/ui/DialogMeasure.h"
 #include "geometry/Measurement.h"
+#include "geometry/ui/DialogMeasure.h"
 #include "render/ManagerPickObject.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
     // 解析 > 測定: coordinates of one point, picked on elements (F9, on
     // with fresh settings).
     app->Frame()->TriggerCommand(cmd::kMeasure);
-    ASSERT_NE(View()->measureDialog, nullptr);
+    ASSERT_NE(View()->DialogOf<CDialogMeasure>(cmd::kMeasure), nullptr);
     ASSERT_EQ(Picks()->GetPickMode(), 21);
     ASSERT_TRUE(Picks()->enablePickPointOnElement);
   }
@@ -71,7 +71,10 @@ protected:
   }
 
   QString Result() const {
-    return View()->measureDialog->findChild<QPlainTextEdit*>(QStringLiteral("result"))->toPlainText();
+    return View()
+        ->DialogOf<CDialogMeasure>(cmd::kMeasure)
+        ->findChild<QPlainTextEdit*>(QStringLiteral("result"))
+        ->toPlainText();
   }
 };
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QUrl>
-
 #include <cmath>
 
 #include "ProgramTestSupport.h"
@@ -15,9 +14,9 @@
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
-#include "support/TestSupport.h"
 #include "geometry/ui/DialogCalcVolume.h"
 #include "render/ManagerPickObject.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ TEST_F(ProgramTest, CornersAtNaNOrInfinityDoNotSpoilTheFit) {
 TEST_F(ProgramTest, ExportDialogAsksForAModelAndEscapeEndsItsPickMode) {
   Start({QStringLiteral("ring.stl")});
   app->Frame()->TriggerCommand(cmd::kExport);
-  auto* dialog = View()->exportDialog;
+  auto* dialog = View()->DialogOf<CDialogExport>(cmd::kExport);
   ASSERT_NE(dialog, nullptr);
   dialog->activateWindow();
   QTRY_COMPARE(Picks()->GetPickMode(), 11);
@@ -75,18 +74,18 @@ TEST_F(ProgramTest, ExportDialogAsksForAModelAndEscapeEndsItsPickMode) {
   EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("モデルをピックしてください。")});
 
   QTest::keyClick(dialog, Qt::Key_Escape);
-  QTRY_VERIFY(View()->exportDialog == nullptr);
+  QTRY_VERIFY(View()->DialogOf(cmd::kExport) == nullptr);
   EXPECT_EQ(Picks()->GetPickMode(), 0);
   // The command opens a fresh dialog afterwards.
   app->Frame()->TriggerCommand(cmd::kExport);
-  EXPECT_NE(View()->exportDialog, nullptr);
+  EXPECT_NE(View()->DialogOf(cmd::kExport), nullptr);
 }
 
 TEST_F(ProgramTest, F8WorksWhileAModelessDialogHasTheFocus) {
   Start({QStringLiteral("bracket.stl")});
   View()->renderingRate = 0.5f;
   app->Frame()->TriggerCommand(cmd::kVolume);
-  QWidget* dialog = View()->volumeDialog;
+  QWidget* dialog = View()->DialogOf(cmd::kVolume);
   ASSERT_NE(dialog, nullptr);
   QTRY_VERIFY(QApplication::activeWindow() == dialog);
   QTest::keyClick(dialog, Qt::Key_F8);

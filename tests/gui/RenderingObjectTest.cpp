@@ -1,22 +1,20 @@
 // Rendering objects, their manager, picks and the material library.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <QSettings>
-
 #include <cmath>
 #include <functional>
-#include <map>
 #include <limits>
-
-#include <GL/gl.h>
+#include <map>
 
 #include "GuiTestSupport.h"
 #include "app/base/SettingsStore.h"
 #include "render/DisplayObject.h"
-#include "view/OGLJText.h"
 #include "render/RenderingObjectAxis.h"
 #include "render/RenderingObjectGeometricModel.h"
 #include "render/RenderingObjectModel.h"
+#include "view/OGLJText.h"
 
 namespace {
 
@@ -408,16 +406,11 @@ TEST_F(PickManagerTest, ModeTableSetsMaskLimitAndFlags) {
     uint32_t mask, limit;
     bool showPickable, immediate, pickPoint;
   } rows[] = {
-      {0, true, 0, 0, false, false, false},
-      {1, true, 0x7, 1, false, true, false},
-      {11, true, 0x1400, 1, false, false, false},
-      {22, false, 0x1, 2, true, false, false},
-      {22, true, 0x7, 2, false, true, true},
-      {24, true, 0x7, 3, false, true, true},
-      {25, true, 0x4, 2, true, false, false},
-      {34, true, 0xE00, 1, false, false, false},
-      {41, true, 0x1C00, 0, false, false, false},
-      {43, true, 0x1400, 0, false, false, false},
+      {0, true, 0, 0, false, false, false},       {1, true, 0x7, 1, false, true, false},
+      {11, true, 0x1400, 1, false, false, false}, {22, false, 0x1, 2, true, false, false},
+      {22, true, 0x7, 2, false, true, true},      {24, true, 0x7, 3, false, true, true},
+      {25, true, 0x4, 2, true, false, false},     {34, true, 0xE00, 1, false, false, false},
+      {41, true, 0x1C00, 0, false, false, false}, {43, true, 0x1400, 0, false, false, false},
       {99, true, 0, 0, false, false, false},
   };
   for (const Row& row : rows) {
@@ -454,14 +447,14 @@ TEST_F(PickManagerTest, OneVertexHitThroughAdjacentTrianglesGivesOneCandidate) {
   managers.picks.SetPickMode(21);
   const uint32_t id = static_cast<uint32_t>(object.id);
   // The same corner drawn by two triangles: same kind and depths, other triangle.
-  managers.picks.ProcessHits({Hit({id, kKindGeometricModel, 1, 4, 2}, 0.25f), Hit({id, kKindGeometricModel, 1, 5, 0}, 0.25f)},
-                             0, 0);
+  managers.picks.ProcessHits(
+      {Hit({id, kKindGeometricModel, 1, 4, 2}, 0.25f), Hit({id, kKindGeometricModel, 1, 5, 0}, 0.25f)}, 0, 0);
   EXPECT_EQ(managers.picks.picks.size(), 1u) << "one hit left: picked at once";
   EXPECT_EQ(host.shown, 0);
 
   managers.picks.ResetPicks();
-  managers.picks.ProcessHits({Hit({id, kKindGeometricModel, 1, 4, 2}, 0.25f), Hit({id, kKindGeometricModel, 1, 9, 1}, 0.5f)},
-                             0, 0);
+  managers.picks.ProcessHits(
+      {Hit({id, kKindGeometricModel, 1, 4, 2}, 0.25f), Hit({id, kKindGeometricModel, 1, 9, 1}, 0.5f)}, 0, 0);
   EXPECT_TRUE(managers.picks.picks.empty());
   EXPECT_EQ(managers.picks.candidates.size(), 2u);
   ASSERT_NE(managers.picks.candidate, nullptr);
@@ -493,7 +486,8 @@ TEST_F(PickManagerTest, DeletingTheCandidatesObjectDropsTheCandidate) {
   host.objects[static_cast<uint32_t>(doomed->id)] = doomed;
   managers.picks.SetPickMode(33);
   const uint32_t id = static_cast<uint32_t>(doomed->id);
-  managers.picks.ProcessHits({Hit({id, kKindGeometricModel, 4, 0}, 0.1f), Hit({id, kKindGeometricModel, 4, 1}, 0.2f)}, 0, 0);
+  managers.picks.ProcessHits(
+      {Hit({id, kKindGeometricModel, 4, 0}, 0.1f), Hit({id, kKindGeometricModel, 4, 1}, 0.2f)}, 0, 0);
   ASSERT_NE(managers.picks.candidate, nullptr);
   delete doomed;
   EXPECT_EQ(managers.picks.candidate, nullptr);

@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "ProgramTestSupport.h"
 #include "app/CommandIds.h"
@@ -24,8 +26,8 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
-#include "app/base/SettingsStore.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "app/base/SettingsStore.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
@@ -406,12 +408,94 @@ TEST_F(ViewCommandTest, KeyHelpRunsFromF5ToTheRightSideViewInTheTopLeftField) {
 }
 
 // ---------------------------------------------------------------------------
+// The menu commands' states
+
+TEST_F(ViewCommandTest, OnlyTheCommandsOfFeaturesNotThereYetAreGrey) {
+  Start();
+  std::set<int> grey;
+  for (QAction* menuAction : app->Frame()->menuBar()->actions()) {
+    std::vector<QMenu*> menus = {menuAction->menu()};
+    while (!menus.empty()) {
+      QMenu* menu = menus.back();
+      menus.pop_back();
+      for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu())
+          menus.push_back(sub);
+        else if (!action->isSeparator() && !action->isEnabled())
+          grey.insert(action->data().toInt());
+      }
+    }
+  }
+  EXPECT_EQ(grey, (std::set<int>{cmd::kRecentFileFirst,  // the empty list's placeholder
+                                 cmd::kTranslate, cmd::kRotate, cmd::kEnlarge, cmd::kAverageVertexNormal,
+                                 cmd::kCrossSectionPick, cmd::kCrossSectionEquation, cmd::kToolModel,
+                                 cmd::kOptions}));
+}
+
+TEST_F(ViewCommandTest, EachSwitchTurnsItsOwnSettingAndItsCheckMarkFollows) {
+  Start();
+  CManagerRenderingObject& manager = *CManagerRenderingObject::GetInstance();
+  const std::pair<int, bool*> switches[] = {
+      {cmd::kMovementRendering, &manager.movementRendering},
+      {cmd::kAxisRenderPoint, &manager.axisRenderPoint},
+      {cmd::kAxisRenderLine, &manager.axisRenderLine},
+      {cmd::kAxisRenderLabel, &manager.axisRenderLabel},
+      {cmd::kGeometricModelRenderPoint, &manager.geometricModelRenderPoint},
+      {cmd::kGeometricModelRenderLine, &manager.geometricModelRenderLine},
+      {cmd::kGeometricModelRenderFace, &manager.geometricModelRenderFace},
+      {cmd::kGeometricModelRenderLabel, &manager.geometricModelRenderLabel},
+      {cmd::kToolPathRenderPoint, &manager.toolPathRenderPoint},
+      {cmd::kToolPathRenderLine, &manager.toolPathRenderLine},
+      {cmd::kToolPathRenderLabel, &manager.toolPathRenderLabel},
+      {cmd::kPickPointOnElement, &Picks()->enablePickPointOnElement},
+  };
+  for (const auto& [id, setting] : switches) {
+    SCOPED_TRACE(id);
+    const bool before = *setting;
+    EXPECT_EQ(Action(id)->isChecked(), before);
+    Action(id)->trigger();
+    EXPECT_EQ(*setting, !before);
+    EXPECT_EQ(Action(id)->isChecked(), !before);
+    for (const auto& [other, otherSetting] : switches) {
+      if (other != id) {
+        EXPECT_EQ(Action(other)->isChecked(), *otherSetting) << other;
+      }
+    }
+    Action(id)->trigger();
+    EXPECT_EQ(*setting, before);
+  }
+
+  struct Choice {
+    int id;
+    const int* setting;
+    int value;
+  };
+  const Choice choices[] = {
+      {cmd::kZoomCenterCursor, &View()->zoomCenterMode, CPilvo3DView::kZoomCursor},
+      {cmd::kZoomCenterScreen, &View()->zoomCenterMode, CPilvo3DView::kZoomWindowCenter},
+      {cmd::kZoomCenterRotation, &View()->zoomCenterMode, CPilvo3DView::kZoomRotationCenter},
+      {cmd::kFlatShading, &manager.geometricModelShadingMode, 1},
+      {cmd::kSmoothShading, &manager.geometricModelShadingMode, 2},
+  };
+  for (const Choice& choice : choices) {
+    SCOPED_TRACE(choice.id);
+    Action(choice.id)->trigger();
+    EXPECT_EQ(*choice.setting, choice.value);
+    for (const Choice& other : choices) {
+      if (other.setting == choice.setting) {
+        EXPECT_EQ(Action(other.id)->isChecked(), other.id == choice.id) << other.id;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Right clicks, picks and the choice among several hits
 
 TEST_F(ViewCommandTest, ARightClickOnTheModelInTheExportDialogsModeSelectsIt) {
   Start({QStringLiteral("bracket.stl")});
   Action(cmd::kExport)->trigger();
-  ASSERT_NE(View()->exportDialog, nullptr);
+  ASSERT_NE(View()->DialogOf(cmd::kExport), nullptr);
   ASSERT_TRUE(guitest::WaitFor([this] { return Picks()->GetPickMode() == 11; }));
   CRenderingObject* model = ObjectAt(0);
   const QImage before = Grab();

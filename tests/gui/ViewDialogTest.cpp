@@ -1,6 +1,6 @@
-// The view's dialogs in the running program: "回転中心" (F5), "描画中心"
-// (F6), "描画倍率" (F7), and the two child dialogs "面図" and
-// "回転スライダー", used with real clicks and typing.
+// The view's dialogs in the running program: one modeless dialog per
+// command, "回転中心" (F5), "描画中心" (F6), "描画倍率" (F7), and the two
+// child dialogs "面図" and "回転スライダー", used with real clicks and typing.
 //
 // bracket.stl is an 80 x 40 x 10 mm plate, (-40, -20, 0) to (40, 20, 10),
 // with two 16 mm holes at (-20, 0) and (20, 0).
@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
+#include "app/base/ZtDialogModeless.h"
 #include "render/ManagerPickObject.h"
 
 namespace {
@@ -108,10 +110,14 @@ void PrintTo(const CentreDialogCase& c, std::ostream* os) { *os << c.name; }
 
 const CentreDialogCase kCentreDialogs[] = {
     {"rotation centre", Qt::Key_F5, 12, "回転中心", QStringLiteral("頂点をピックしてください。"),
-     [](CPilvo3DView& view) -> CDialogCenterSetting* { return view.rotationCenterDialog; },
+     [](CPilvo3DView& view) -> CDialogCenterSetting* {
+       return view.DialogOf<CDialogRotationCenterSetting>(cmd::kRotationCenter);
+     },
      [](const CPilvo3DView& view, const V3& p) { return view.rotationCenter == p; }},
     {"rendering centre", Qt::Key_F6, 13, "描画中心", QStringLiteral("点をピックしてください。"),
-     [](CPilvo3DView& view) -> CDialogCenterSetting* { return view.renderingCenterDialog; },
+     [](CPilvo3DView& view) -> CDialogCenterSetting* {
+       return view.DialogOf<CDialogRenderingCenterSetting>(cmd::kRenderingCenter);
+     },
      [](const CPilvo3DView& view, const V3& p) { return view.renderingCenter == view.ToViewSpace(p); }},
 };
 
@@ -136,6 +142,42 @@ protected:
     if (GetParam().pickMode == 13) ExpectAtMiddle(p, 1e-3);
   }
 };
+
+// ---------------------------------------------------------------------------
+// The modeless dialogs of the commands
+
+TEST_F(ViewDialogTest, EachDialogCommandOpensItsOwnDialogOnceAndTheViewForgetsItWhenItCloses) {
+  Start({QStringLiteral("bracket.stl")});
+  const std::pair<int, const char*> dialogs[] = {
+      {cmd::kExport, "CDialogExport"},
+      {cmd::kRotationCenter, "CDialogRotationCenterSetting"},
+      {cmd::kRenderingCenter, "CDialogRenderingCenterSetting"},
+      {cmd::kRenderingRate, "CDialogRenderingRateSetting"},
+      {cmd::kMeasure, "CDialogMeasure"},
+      {cmd::kElementProperty, "CDialogElementProperty"},
+      {cmd::kMinMax, "CDialogCalcMinMax"},
+      {cmd::kVolume, "CDialogCalcVolume"},
+      {cmd::kProjectionArea, "CDialogCalcProjectionArea"},
+      {cmd::kIsSolid, "CDialogIsSolid"},
+  };
+  for (const auto& [id, className] : dialogs) {
+    SCOPED_TRACE(className);
+    EXPECT_EQ(View()->DialogOf(id), nullptr);
+    ASSERT_TRUE(app->Frame()->TriggerCommand(id));
+    CZtDialogModeless* dialog = View()->DialogOf(id);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_STREQ(dialog->metaObject()->className(), className);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(app->Frame()->TriggerCommand(id));
+    EXPECT_EQ(View()->DialogOf(id), dialog) << "the open one comes to the front";
+
+    const QPointer<CZtDialogModeless> closing = dialog;
+    dialog->close();
+    ASSERT_TRUE(guitest::WaitFor([&closing] { return closing.isNull(); }));
+    EXPECT_EQ(View()->DialogOf(id), nullptr);
+  }
+  EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join(QStringLiteral("; ")).toStdString();
+}
 
 // ---------------------------------------------------------------------------
 // "回転中心" and "描画中心"
@@ -256,7 +298,7 @@ TEST_P(CentreDialogTest, BecomingActiveSetsTheModeOfTheChoiceAndClosingDropsIt) 
   dialog->activateWindow();
   ASSERT_TRUE(WaitForPickMode(0));
   Choose(dialog, "pickedPoint");
-  View()->exportDialog->activateWindow();
+  View()->DialogOf<CDialogExport>(cmd::kExport)->activateWindow();
   ASSERT_TRUE(WaitForPickMode(11));
   dialog->activateWindow();
   ASSERT_TRUE(WaitForPickMode(GetParam().pickMode));
@@ -287,7 +329,7 @@ TEST_F(ViewDialogTest, RenderingRateTakesATypedValueClampedAndKeepsTheRotationCe
   // Somewhere off the middle, so that keeping it put means something.
   View()->rotationCenter = {30.0f, -12.0f, 10.0f};
   Key(Qt::Key_F7);
-  CDialogRenderingRateSetting* dialog = View()->renderingRateDialog;
+  CDialogRenderingRateSetting* dialog = View()->DialogOf<CDialogRenderingRateSetting>(cmd::kRenderingRate);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("描画倍率"));
   EXPECT_TRUE(Child<QRadioButton>(dialog, "wholeView")->isChecked());
@@ -342,14 +384,16 @@ TEST_F(ViewDialogTest, RenderingRateTakesATypedValueClampedAndKeepsTheRotationCe
 TEST_F(ViewDialogTest, RenderingRateOfTheWholeViewWithoutObjectsOnlySaysSo) {
   Start();
   Key(Qt::Key_F7);
-  ASSERT_NE(View()->renderingRateDialog, nullptr);
+  ASSERT_NE(View()->DialogOf(cmd::kRenderingRate), nullptr);
   const float rate = View()->renderingRate;
   const V3 centre = View()->renderingCenter;
-  Click(View()->renderingRateDialog, "apply");
+  Click(View()->DialogOf<CDialogRenderingRateSetting>(cmd::kRenderingRate), "apply");
   EXPECT_EQ(recorder.messages, QStringList{kNoObject});
   EXPECT_EQ(View()->renderingRate, rate);
   EXPECT_EQ(View()->renderingCenter, centre);
-  EXPECT_EQ(Child<QLineEdit>(View()->renderingRateDialog, "rate")->text(), QStringLiteral("1"));
+  EXPECT_EQ(
+      Child<QLineEdit>(View()->DialogOf<CDialogRenderingRateSetting>(cmd::kRenderingRate), "rate")->text(),
+      QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------

@@ -9,8 +9,8 @@
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
-#if defined(FAKE_ZERO_VERTICES) || defined(FAKE_FAILING) || defined(FAKE_BAD_INDEX) || defined(FAKE_GARBAGE_FILTER) || \
-    defined(FAKE_THREE_GROUPS) || defined(FAKE_OUT_OF_MEMORY)
+#if defined(FAKE_ZERO_VERTICES) || defined(FAKE_FAILING) || defined(FAKE_BAD_INDEX) || \
+    defined(FAKE_GARBAGE_FILTER) || defined(FAKE_THREE_GROUPS) || defined(FAKE_OUT_OF_MEMORY)
 
 FAKE_EXPORT int GetFilterInfo(HGLOBAL* text, HGLOBAL* pattern) {
   if (!text || !pattern) return 0;
@@ -83,7 +83,8 @@ FAKE_EXPORT int LoadModel(const char* path, ProgressCallback callback, ModelExch
   ModelExchangeVertex* vertices;
   ModelExchangeTriangle* triangles;
   ModelExchangeGroup* groups;
-  if (AllocModelExchangeRecord(record, 3, &vertices, 0, nullptr, kTriangles, &triangles, 1, &groups) != 1) return -1;
+  if (AllocModelExchangeRecord(record, 3, &vertices, 0, nullptr, kTriangles, &triangles, 1, &groups) != 1)
+    return -1;
   vertices[1] = {1, 0, 0};
   vertices[2] = {0, 1, 0};
   uint32_t* indices;

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/PolygonUnion.h"
@@ -32,17 +32,17 @@ private:
 
 // The folder of real files written by other software, kept outside the
 // repository; tests that replay them skip when it is missing.
-#define PILVO_SKIP_WITHOUT_CORPUS()                                                     \
-  do {                                                                                  \
-    if (!std::filesystem::is_directory(PILVO_CORPUS_DIR "/stl"))                        \
-      GTEST_SKIP() << "no real-file corpus in " PILVO_CORPUS_DIR;                       \
+#define PILVO_SKIP_WITHOUT_CORPUS()                               \
+  do {                                                            \
+    if (!std::filesystem::is_directory(PILVO_CORPUS_DIR "/stl"))  \
+      GTEST_SKIP() << "no real-file corpus in " PILVO_CORPUS_DIR; \
   } while (0)
 
 // The same for the NC programs of that folder.
-#define PILVO_SKIP_WITHOUT_NC_CORPUS()                                                  \
-  do {                                                                                  \
-    if (!std::filesystem::is_directory(PILVO_CORPUS_DIR "/nc/files"))                   \
-      GTEST_SKIP() << "no NC corpus in " PILVO_CORPUS_DIR "/nc/files";                  \
+#define PILVO_SKIP_WITHOUT_NC_CORPUS()                                 \
+  do {                                                                 \
+    if (!std::filesystem::is_directory(PILVO_CORPUS_DIR "/nc/files"))  \
+      GTEST_SKIP() << "no NC corpus in " PILVO_CORPUS_DIR "/nc/files"; \
   } while (0)
 
 void WriteFile(const std::string& path, const std::string& bytes);

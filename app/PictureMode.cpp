@@ -1,5 +1,7 @@
 #include "app/PictureMode.h"
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
-
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -47,7 +49,8 @@ bool ParseSize(const std::wstring& text, int& width, int& height) {
   if (parts.size() != 2) return false;
   bool okW = false, okH = false;
   const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
-  if (!okW || !okH || parts[0].startsWith(QLatin1Char('+')) || parts[1].startsWith(QLatin1Char('+'))) return false;
+  if (!okW || !okH || parts[0].startsWith(QLatin1Char('+')) || parts[1].startsWith(QLatin1Char('+')))
+    return false;
   if (w < 1 || h < 1 || w > COffscreenContext::kMaxSide || h > COffscreenContext::kMaxSide) return false;
   width = w;
   height = h;
@@ -200,7 +203,8 @@ bool IsPictureCommandLine(const std::vector<std::wstring>& arguments) {
   return false;
 }
 
-bool ParsePictureRequest(const std::vector<std::wstring>& arguments, PictureRequest& request, QString& error) {
+bool ParsePictureRequest(const std::vector<std::wstring>& arguments, PictureRequest& request,
+                         QString& error) {
   request = PictureRequest();
   bool haveOutput = false;
   bool optionsEnded = false;
@@ -251,7 +255,8 @@ bool ParsePictureRequest(const std::vector<std::wstring>& arguments, PictureRequ
         }
       }
       if (!known) {
-        error = QStringLiteral("--view は top, bottom, front, back, left, right, iso のどれかです: %1").arg(Q(value));
+        error = QStringLiteral("--view は top, bottom, front, back, left, right, iso のどれかです: %1")
+                    .arg(Q(value));
         return false;
       }
     }
@@ -270,11 +275,21 @@ bool ParsePictureRequest(const std::vector<std::wstring>& arguments, PictureRequ
 // Qt's own notes (no OpenGL widgets on the offscreen platform, no runtime
 // folder) say nothing about the picture; stderr keeps this run's messages.
 static void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 void PreparePictureRun() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // A picture run is one short process whose large blocks are freed only for
+  // as much to be taken again: the file's exchange record before the frame,
+  // the renderer's bins during it.  Blocks from the heap, kept when freed,
+  // are reused instead of being handed back to the kernel and faulted in,
+  // zeroed, once more (with a 2,000,000-facet model a third of the page
+  // faults and of the time).  The allocator still maps memory when the heap
+  // cannot grow.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   qInstallMessageHandler(QuietQtNotes);
 }
 
@@ -284,9 +299,10 @@ int RunPicture(const QString& productName, const std::vector<std::wstring>& argu
   QString error;
   if (!ParsePictureRequest(arguments, request, error)) {
     PrintError(error);
-    std::fprintf(stderr,
-                 "usage: %s --output FILE.png [--size WxH] [--view top|bottom|front|back|left|right|iso] FILE...\n",
-                 QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit().constData());
+    std::fprintf(
+        stderr,
+        "usage: %s --output FILE.png [--size WxH] [--view top|bottom|front|back|left|right|iso] FILE...\n",
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit().constData());
     return 1;
   }
   if (!CheckOutput(request.output, error)) {

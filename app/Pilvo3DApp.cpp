@@ -131,8 +131,10 @@ void CPilvo3DApp::OnHelp() {
     ShowMessage(QStringLiteral("ヘルプファイルが見つかりませんでした。"));
     return;
   }
-  if (!m_helpWindow) m_helpWindow = std::make_unique<CHelpWindow>(path);
-  else m_helpWindow->ShowPage(path);
+  if (!m_helpWindow)
+    m_helpWindow = std::make_unique<CHelpWindow>(path);
+  else
+    m_helpWindow->ShowPage(path);
 }
 
 void CPilvo3DApp::OnAbout() {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Pilvo3DApp.h"
 #include "app/PictureMode.h"
+#include "app/Pilvo3DApp.h"
 #include "plugin_interface/TextCodec.h"
 
 #ifndef PILVO_PRODUCT_NAME

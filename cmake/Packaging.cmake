@@ -25,12 +25,9 @@ install(TARGETS ${PILVO_PLUGIN_TARGETS} LIBRARY DESTINATION ${PILVO_INSTALL_DIR}
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/manual/ DESTINATION ${PILVO_INSTALL_DIR}/help)
 
-# The starter tool library, once there is one: the NC viewer reads the CSV
-# beside it with its own base name.
-set(PILVO_TOOL_LIBRARY ${CMAKE_SOURCE_DIR}/data/ToolLibrary.csv)
-if(EXISTS ${PILVO_TOOL_LIBRARY})
-  install(FILES ${PILVO_TOOL_LIBRARY} DESTINATION ${PILVO_INSTALL_DIR} RENAME PilvoNcViewer.csv)
-endif()
+# The starter tool library: the NC viewer reads the CSV beside it with its
+# own base name (text in code page 932, lines ending in CR LF).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/PilvoNcViewer.csv DESTINATION ${PILVO_INSTALL_DIR})
 
 # Relative links, so the tree works under any prefix and in DESTDIR.
 set(link_dir ${CMAKE_BINARY_DIR}/install-links)

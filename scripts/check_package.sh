@@ -23,11 +23,16 @@ for path in usr/bin/PilvoStlViewer usr/bin/PilvoNcViewer usr/bin/pilvo-inspect \
             usr/share/icons/hicolor/scalable/apps/com.quandel.PilvoNcViewer.svg \
             usr/share/icons/hicolor/48x48/apps/com.quandel.PilvoStlViewer.png \
             usr/share/mime/packages/pilvo-gcode.xml usr/share/metainfo/com.quandel.PilvoNcViewer.metainfo.xml \
-            usr/share/thumbnailers/pilvo.thumbnailer; do
+            usr/share/thumbnailers/pilvo.thumbnailer usr/lib/pilvo/PilvoNcViewer.csv; do
   [ -e "$root/$path" ] || { echo "missing in the package: /$path"; exit 1; }
 done
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "no Qt 6 in the computed dependencies"; exit 1; }
-dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipafont-gothic' || { echo "no Japanese font dependency"; exit 1; }
+# What the programs link, as dpkg-shlibdeps found it, and what they load at
+# run time, as the package names it.
+depends=$(dpkg-deb -f "$deb" Depends)
+for dependency in libqt6widgets6 libqt6openglwidgets6 libgl1 libglu1-mesa libegl1 libegl-mesa0 libgl1-mesa-dri \
+                  fonts-ipafont-gothic; do
+  grep -Eq "(^|[ ,|])$dependency([ ,|(]|\$)" <<< "$depends" || { echo "no $dependency among the dependencies"; exit 1; }
+done
 
 # Through the links in bin, as a user starts them: each program finds its
 # plug-ins beside its real file under lib/pilvo.

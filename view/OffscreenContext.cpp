@@ -50,15 +50,25 @@ bool COffscreenContext::Create(int w, int h, QString& error) {
     error = QStringLiteral("EGL has no surfaceless platform (Mesa's libegl-mesa0 is missing)");
     return false;
   }
-  const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  const EGLDisplay display =
+      eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
     error = EglErrorText("eglInitialize");
     return false;
   }
   m_display = display;
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
-                                     EGL_BLUE_SIZE,    8,               EGL_DEPTH_SIZE,      24,
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_DEPTH_SIZE,
+                                     24,
                                      EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
@@ -71,7 +81,11 @@ bool COffscreenContext::Create(int w, int h, QString& error) {
   eglGetConfigAttrib(display, config, EGL_MAX_PBUFFER_WIDTH, &maxWidth);
   eglGetConfigAttrib(display, config, EGL_MAX_PBUFFER_HEIGHT, &maxHeight);
   if (w > maxWidth || h > maxHeight) {
-    error = QStringLiteral("size %1x%2 above the implementation's %3x%4").arg(w).arg(h).arg(maxWidth).arg(maxHeight);
+    error = QStringLiteral("size %1x%2 above the implementation's %3x%4")
+                .arg(w)
+                .arg(h)
+                .arg(maxWidth)
+                .arg(maxHeight);
     Destroy();
     return false;
   }

@@ -2,20 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QDir>
-#include <QRegularExpression>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <clocale>
 
 #include "GuiTestSupport.h"
@@ -109,6 +109,9 @@ TEST_F(ApplicationTest, F1OpensTheManualBesideTheProgramInTheHelpWindow) {
   EXPECT_EQ(page, QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"));
   ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
   Start({QStringLiteral("viewer")});
+  // The key works in the window the user works in.
+  app->Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->Frame()));
   QTest::keyClick(app->Frame(), Qt::Key_F1);
   CHelpWindow* help = app->HelpWindow();
   ASSERT_NE(help, nullptr);
@@ -117,7 +120,8 @@ TEST_F(ApplicationTest, F1OpensTheManualBesideTheProgramInTheHelpWindow) {
   EXPECT_EQ(help->windowTitle(), QStringLiteral("Pilvo Nc Viewer ヘルプ"));
   QTextBrowser* browser = help->Browser();
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Pilvo ヘルプ 目次"));
-  EXPECT_FALSE(browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/bracket_iso.png")))
+  EXPECT_FALSE(browser->document()
+                   ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/bracket_iso.png")))
                    .value<QImage>()
                    .isNull())
       << "the picture on the first page loads";
@@ -149,7 +153,8 @@ TEST(Manual, EveryLinkAndPictureOfEveryPageIsThere) {
     for (auto match = reference.globalMatch(html); match.hasNext();) {
       const QString target = match.next().captured(1);
       if (target.contains(QStringLiteral("://"))) continue;
-      EXPECT_TRUE(QFileInfo(folder.filePath(target)).isFile()) << page.toStdString() << " -> " << target.toStdString();
+      EXPECT_TRUE(QFileInfo(folder.filePath(target)).isFile())
+          << page.toStdString() << " -> " << target.toStdString();
       ++checked;
     }
   }

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-
 #include <string>
 #include <vector>
 
@@ -51,15 +50,16 @@ TEST(PictureOptions, WhichCommandLinesAskForAPicture) {
 TEST(PictureOptions, ValuesAreReadInBothFormsAndDefaultsFillTheRest) {
   PictureRequest request;
   QString error;
-  ASSERT_TRUE(ParsePictureRequest(Args({L"a.stl", L"--output", L"out.png", L"b.stl"}), request, error)) << error.toStdString();
+  ASSERT_TRUE(ParsePictureRequest(Args({L"a.stl", L"--output", L"out.png", L"b.stl"}), request, error))
+      << error.toStdString();
   EXPECT_EQ(request.output, QStringLiteral("out.png"));
   EXPECT_EQ(request.width, 1000);
   EXPECT_EQ(request.height, 720);
   EXPECT_EQ(request.view, PictureRequest::kViewIso);
   EXPECT_EQ(request.files, (std::vector<std::wstring>{L"a.stl", L"b.stl"}));
 
-  ASSERT_TRUE(ParsePictureRequest(Args({L"--output=o.png", L"--size=8192x1", L"--view=right", L"--", L"--odd.stl"}),
-                                  request, error))
+  ASSERT_TRUE(ParsePictureRequest(
+      Args({L"--output=o.png", L"--size=8192x1", L"--view=right", L"--", L"--odd.stl"}), request, error))
       << error.toStdString();
   EXPECT_EQ(request.output, QStringLiteral("o.png"));
   EXPECT_EQ(request.width, 8192);
@@ -68,12 +68,13 @@ TEST(PictureOptions, ValuesAreReadInBothFormsAndDefaultsFillTheRest) {
   EXPECT_EQ(request.files, (std::vector<std::wstring>{L"--odd.stl"}));
 
   const std::pair<const wchar_t*, int> views[] = {
-      {L"top", COpenGLTrackView::kViewTop},   {L"bottom", COpenGLTrackView::kViewBottom},
+      {L"top", COpenGLTrackView::kViewTop},     {L"bottom", COpenGLTrackView::kViewBottom},
       {L"front", COpenGLTrackView::kViewFront}, {L"back", COpenGLTrackView::kViewBack},
-      {L"left", COpenGLTrackView::kViewLeft}, {L"right", COpenGLTrackView::kViewRight},
+      {L"left", COpenGLTrackView::kViewLeft},   {L"right", COpenGLTrackView::kViewRight},
       {L"iso", PictureRequest::kViewIso}};
   for (const auto& [name, view] : views) {
-    ASSERT_TRUE(ParsePictureRequest(Args({L"--output", L"o.png", L"--view", name, L"a.stl"}), request, error));
+    ASSERT_TRUE(
+        ParsePictureRequest(Args({L"--output", L"o.png", L"--view", name, L"a.stl"}), request, error));
     EXPECT_EQ(request.view, view) << QString::fromWCharArray(name).toStdString();
   }
 }
@@ -160,16 +161,18 @@ QByteArray Bytes(const QString& path) {
 
 TEST_F(PictureProgramTest, APictureIsDrawnWithTheUsersSettingsWhichStayAsTheyWere) {
   // The background the user chose, a dark blue-grey.
-  const QByteArray settings = "[OpenGLBaseView]\nClearColor_R=0.200000\nClearColor_G=0.400000\nClearColor_B=0.600000\n";
+  const QByteArray settings =
+      "[OpenGLBaseView]\nClearColor_R=0.200000\nClearColor_G=0.400000\nClearColor_B=0.600000\n";
   QFile file(SettingsFile(QStringLiteral("Pilvo Stl Viewer")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(settings);
   file.close();
 
   const QString out = Out(QStringLiteral("bracket.png"));
-  const ProgramRun run = Picture(QStringLiteral(PILVO_STL_VIEWER),
-                          {QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("320x240"),
-                           QStringLiteral("--view"), QStringLiteral("top"), Sample("bracket.stl")});
+  const ProgramRun run =
+      Picture(QStringLiteral(PILVO_STL_VIEWER),
+              {QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("320x240"),
+               QStringLiteral("--view"), QStringLiteral("top"), Sample("bracket.stl")});
   ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
   EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 
@@ -195,9 +198,10 @@ TEST_F(PictureProgramTest, EveryViewDirectionShowsThePartFromItsOwnSide) {
   for (const char* view : views) {
     const QString out = Out(QStringLiteral("%1.png").arg(QLatin1String(view)));
     // The assembly is asymmetric on every axis.
-    const ProgramRun run = Picture(QStringLiteral(PILVO_STL_VIEWER),
-                            {QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("160x120"),
-                             QStringLiteral("--view"), QLatin1String(view), Sample("assembly.stl")});
+    const ProgramRun run =
+        Picture(QStringLiteral(PILVO_STL_VIEWER),
+                {QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("160x120"),
+                 QStringLiteral("--view"), QLatin1String(view), Sample("assembly.stl")});
     ASSERT_EQ(run.exitCode, 0) << view << ": " << run.errors.toStdString();
     const QImage image(out);
     ASSERT_EQ(image.size(), QSize(160, 120)) << view;
@@ -210,11 +214,13 @@ TEST_F(PictureProgramTest, EveryViewDirectionShowsThePartFromItsOwnSide) {
 
 TEST_F(PictureProgramTest, TheNcProductDrawsTooAndSeveralFilesGoIntoOnePicture) {
   const QString one = Out(QStringLiteral("one.png")), two = Out(QStringLiteral("two.png"));
-  const ProgramRun first = Picture(QStringLiteral(PILVO_NC_VIEWER), {QStringLiteral("--output"), one, QStringLiteral("--size=200x150"),
-                                                               Sample("ring.stl")});
+  const ProgramRun first =
+      Picture(QStringLiteral(PILVO_NC_VIEWER),
+              {QStringLiteral("--output"), one, QStringLiteral("--size=200x150"), Sample("ring.stl")});
   ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
-  const ProgramRun second = Picture(QStringLiteral(PILVO_NC_VIEWER), {QStringLiteral("--output"), two, QStringLiteral("--size=200x150"),
-                                                                Sample("ring.stl"), Sample("bracket.stl")});
+  const ProgramRun second = Picture(QStringLiteral(PILVO_NC_VIEWER),
+                                    {QStringLiteral("--output"), two, QStringLiteral("--size=200x150"),
+                                     Sample("ring.stl"), Sample("bracket.stl")});
   ASSERT_EQ(second.exitCode, 0) << second.errors.toStdString();
   EXPECT_EQ(QImage(one).size(), QSize(200, 150));
   EXPECT_NE(QImage(one), QImage(two));
@@ -242,28 +248,37 @@ TEST_F(PictureProgramTest, BadInputSaysWhyExitsWithOneAndLeavesNoPicture) {
   };
   const QString ring = Sample("ring.stl");
   const Case cases[] = {
-      {{QStringLiteral("--output"), Out(QStringLiteral("no/such/folder/a.png")), ring}, "出力先のフォルダがありません",
+      {{QStringLiteral("--output"), Out(QStringLiteral("no/such/folder/a.png")), ring},
+       "出力先のフォルダがありません",
        Out(QStringLiteral("no"))},
       // A place nobody may write, root included.
-      {{QStringLiteral("--output"), QStringLiteral("/proc/pilvo-picture.png"), ring}, "出力先に書き込めません",
+      {{QStringLiteral("--output"), QStringLiteral("/proc/pilvo-picture.png"), ring},
+       "出力先に書き込めません",
        QStringLiteral("/proc/pilvo-picture.png")},
       {{QStringLiteral("--output"), home.path(), ring}, "出力先はフォルダです", QString()},
-      {{QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("0x0"), ring}, "--size は", out},
-      {{QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("100000x100000"), ring}, "--size は", out},
+      {{QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("0x0"), ring},
+       "--size は",
+       out},
+      {{QStringLiteral("--output"), out, QStringLiteral("--size"), QStringLiteral("100000x100000"), ring},
+       "--size は",
+       out},
       {{QStringLiteral("--output"), out, garbage}, "ファイル読み込み失敗", out},
       {{QStringLiteral("--output"), out, Out(QStringLiteral("missing.stl"))}, "ファイル読み込み失敗", out},
       // One good file and one bad: no picture of half the scene.
       {{QStringLiteral("--output"), out, ring, garbage}, "ファイル読み込み失敗", out},
       {{QStringLiteral("--output"), out, home.path()}, "ファイル読み込み失敗", out},
       {{QStringLiteral("--output"), out, empty}, "ファイル読み込み失敗", out},
-      {{QStringLiteral("--output"), out, QStringLiteral("--view"), QStringLiteral("diagonal"), ring}, "--view は", out},
+      {{QStringLiteral("--output"), out, QStringLiteral("--view"), QStringLiteral("diagonal"), ring},
+       "--view は",
+       out},
       {{QStringLiteral("--output"), out}, "描くファイルがありません", out},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Picture(QStringLiteral(PILVO_STL_VIEWER), c.arguments);
     const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(run.exitCode, 1) << what << "\n" << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << what << "\n" << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << what << "\n"
+                                                                   << run.errors.toStdString();
     if (!c.mustNotExist.isEmpty()) {
       EXPECT_FALSE(QFileInfo::exists(c.mustNotExist)) << what;
     }
@@ -275,13 +290,15 @@ TEST_F(PictureProgramTest, BadInputSaysWhyExitsWithOneAndLeavesNoPicture) {
 
 TEST_F(PictureProgramTest, AFailedRunKeepsThePictureThatWasThere) {
   const QString out = Out(QStringLiteral("kept.png"));
-  const ProgramRun good = Picture(QStringLiteral(PILVO_STL_VIEWER), {QStringLiteral("--output"), out, QStringLiteral("--size=64x48"),
-                                                               Sample("ring.stl")});
+  const ProgramRun good =
+      Picture(QStringLiteral(PILVO_STL_VIEWER),
+              {QStringLiteral("--output"), out, QStringLiteral("--size=64x48"), Sample("ring.stl")});
   ASSERT_EQ(good.exitCode, 0) << good.errors.toStdString();
   const QByteArray before = Bytes(out);
   ASSERT_FALSE(before.isEmpty());
-  const ProgramRun bad = Picture(QStringLiteral(PILVO_STL_VIEWER), {QStringLiteral("--output"), out, QStringLiteral("--size=64x48"),
-                                                              Out(QStringLiteral("missing.stl"))});
+  const ProgramRun bad = Picture(
+      QStringLiteral(PILVO_STL_VIEWER),
+      {QStringLiteral("--output"), out, QStringLiteral("--size=64x48"), Out(QStringLiteral("missing.stl"))});
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(Bytes(out), before);
 }

@@ -29,7 +29,7 @@ done
 # What the programs link, as dpkg-shlibdeps found it, and what they load at
 # run time, as the package names it.
 depends=$(dpkg-deb -f "$deb" Depends)
-for dependency in libqt6widgets6 libqt6openglwidgets6 libgl1 libglu1-mesa libegl1 libegl-mesa0 libgl1-mesa-dri \
+for dependency in libqt6widgets6 libqt6openglwidgets6 libopengl0 libglu1-mesa libegl1 libegl-mesa0 libgl1-mesa-dri \
                   fonts-ipafont-gothic; do
   grep -Eq "(^|[ ,|])$dependency([ ,|(]|\$)" <<< "$depends" || { echo "no $dependency among the dependencies"; exit 1; }
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop entries, the AppStream metadata and the NC program type, as the
-# desktop's own tools read them.
-#   check_desktop_files.sh SOURCE_DIR
+# desktop's own tools read them; with the NC viewer's path, the thumbnailer
+# entry run as a file manager runs it.
+#   check_desktop_files.sh SOURCE_DIR [PILVO_NC_VIEWER]
 set -euo pipefail
 packaging=$1/packaging
 for tool in desktop-file-validate appstreamcli update-mime-database; do
@@ -33,3 +34,23 @@ for type in $(grep -h '^MimeType=' "$packaging"/*.desktop "$packaging"/pilvo.thu
   esac
 done
 echo "MIME types valid"
+
+# A file manager substitutes the output file, the size and the input file in
+# the entry's command and runs it with no display of its own.
+if [ $# -ge 2 ]; then
+  command=$(grep '^Exec=' "$packaging/pilvo.thumbnailer" | cut -d= -f2-)
+  program=${command%% *}
+  [ "$(grep '^TryExec=' "$packaging/pilvo.thumbnailer" | cut -d= -f2-)" = "$program" ] || { echo "TryExec is not $program"; exit 1; }
+  thumbnail=$data/thumbnail.png
+  read -r -a words <<< "${command#"$program"}"
+  arguments=()
+  for word in "${words[@]}"; do
+    word=${word//%o/$thumbnail}
+    word=${word//%s/128}
+    word=${word//%i/$1/samples/ring.stl}
+    arguments+=("$word")
+  done
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$data/config" "$2" "${arguments[@]}"
+  file "$thumbnail" | grep -q 'PNG image data, 128 x 128' || { echo "the thumbnailer drew no 128x128 PNG"; exit 1; }
+  echo "thumbnailer draws"
+fi

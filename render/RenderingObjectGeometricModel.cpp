@@ -48,27 +48,37 @@ public:
   ~OffsetScope() { glPopMatrix(); }
 };
 
-// Corners gathered into client arrays that are reused from draw to draw and
-// handed to glDrawArrays every few thousand primitives: one call per batch
-// instead of one per corner, and no memory taken per draw.  Inside glNewList
-// the arrays are copied into the list when glDrawArrays is compiled.  The
-// current normal and colour are left as the last corner set them, as
-// glNormal and glColor calls would leave them.
-class CornerArrays {
+// Corners of one kind of primitive on their way to OpenGL.  Drawn directly,
+// they gather in client arrays that are reused from draw to draw and go to
+// glDrawArrays a batch at a time: one call per batch instead of one per
+// corner, and no memory taken per draw.  While a display list is being
+// compiled they go out one by one between glBegin and glEnd instead, the
+// primitive restarted now and then to keep its size bounded: Mesa replays a
+// list compiled from such corners faster than one compiled from arrays.
+// Either way the current normal and colour are left as the last corner set
+// them.
+class CornerStream {
 public:
-  // primitiveSize: corners per primitive (a batch ends between primitives).
-  CornerArrays(GLenum primitive, int primitiveSize, bool normals, bool colors)
-      : m_primitive(primitive),
-        m_normals(normals),
-        m_colors(colors),
-        m_capacity(kBatchCorners - kBatchCorners % primitiveSize) {
+  // primitiveSize: corners per primitive.  listBatch: corners per glBegin
+  // while compiling a list.
+  CornerStream(GLenum primitive, int primitiveSize, bool normals, bool colors, int listBatch)
+      : m_primitive(primitive), m_normals(normals), m_colors(colors) {
+    GLint list = 0;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    m_immediate = list != 0;
+    if (m_immediate) {
+      m_capacity = listBatch - listBatch % primitiveSize;
+      glBegin(primitive);
+      return;
+    }
+    m_capacity = kArrayCorners - kArrayCorners % primitiveSize;
     Storage& storage = Shared();
-    storage.positions.resize(size_t{kBatchCorners} * 3);
+    storage.positions.resize(size_t{kArrayCorners} * 3);
     if (normals) {
-      storage.normals.resize(size_t{kBatchCorners} * 3);
+      storage.normals.resize(size_t{kArrayCorners} * 3);
       glGetFloatv(GL_CURRENT_NORMAL, m_normal);
     }
-    if (colors) storage.colors.resize(size_t{kBatchCorners} * 4);
+    if (colors) storage.colors.resize(size_t{kArrayCorners} * 4);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, storage.positions.data());
@@ -81,39 +91,61 @@ public:
       glColorPointer(4, GL_UNSIGNED_BYTE, 0, storage.colors.data());
     }
   }
-  ~CornerArrays() {
+  ~CornerStream() {
+    if (m_immediate) {
+      glEnd();
+      return;
+    }
     Flush();
     glPopClientAttrib();
     if (m_normals) glNormal3fv(m_normal);
     if (m_colors && m_colorSet) glColor4ubv(m_color);
   }
-  CornerArrays(const CornerArrays&) = delete;
-  CornerArrays& operator=(const CornerArrays&) = delete;
+  CornerStream(const CornerStream&) = delete;
+  CornerStream& operator=(const CornerStream&) = delete;
 
+  // Room for one more primitive of corners corners: the batch so far is
+  // drawn, or the primitive restarted, when it is full.
+  void Reserve(int corners) {
+    if (m_count + corners <= m_capacity) return;
+    if (m_immediate) {
+      glEnd();
+      glBegin(m_primitive);
+      m_count = 0;
+    } else {
+      Flush();
+    }
+  }
   // The normal and colour of the corners that follow.
-  void Normal(const float* normal) { std::memcpy(m_normal, normal, sizeof m_normal); }
+  void Normal(const float* normal) {
+    if (m_immediate)
+      glNormal3fv(normal);
+    else
+      std::memcpy(m_normal, normal, sizeof m_normal);
+  }
   void Color(const uint8_t* color) {
+    if (m_immediate) {
+      glColor4ubv(color);
+      return;
+    }
     std::memcpy(m_color, color, sizeof m_color);
     m_colorSet = true;
   }
-  // The caller ends a primitive before the batch is full: the batch is
-  // drawn only between primitives.
   void Corner(const float* position) {
+    ++m_count;
+    if (m_immediate) {
+      glVertex3fv(position);
+      return;
+    }
     Storage& storage = Shared();
-    const size_t at = size_t{m_count};
+    const size_t at = size_t{static_cast<unsigned>(m_count - 1)};
     std::memcpy(&storage.positions[3 * at], position, 3 * sizeof(float));
     if (m_normals) std::memcpy(&storage.normals[3 * at], m_normal, sizeof m_normal);
     if (m_colors) std::memcpy(&storage.colors[4 * at], m_color, sizeof m_color);
-    ++m_count;
-  }
-  // Room for one more primitive of corners corners, drawing the batch first
-  // when it is full.
-  void Reserve(int corners) {
-    if (m_count + corners > m_capacity) Flush();
   }
 
 private:
-  static constexpr int kBatchCorners = 3 * 8192;
+  static constexpr int kArrayCorners = 3 * 8192;
   struct Storage {
     std::vector<float> positions, normals;
     std::vector<uint8_t> colors;
@@ -131,12 +163,19 @@ private:
   GLenum m_primitive;
   bool m_normals;
   bool m_colors;
-  int m_capacity;
+  bool m_immediate = false;
+  int m_capacity = 0;
   int m_count = 0;
   float m_normal[3] = {0.0f, 0.0f, 1.0f};
   uint8_t m_color[4] = {0, 0, 0, 0};
   bool m_colorSet = false;
 };
+
+// Corners per glBegin in a display list: as many as 10,000 triangles give
+// for points and lines, 50,000 for faces.
+constexpr int kListPointCorners = 3 * 10000;
+constexpr int kListLineCorners = 6 * 10000;
+constexpr int kListFaceCorners = 3 * 50000;
 
 }  // namespace
 
@@ -453,16 +492,16 @@ void CRenderingObjectGeometricModel::DrawPoints(int mode, TriangleRange range) c
     glPushName(kKindGeometricModel);
     glPushName(1);
   }
-  std::optional<CornerArrays> arrays;
-  if (!select) arrays.emplace(GL_POINTS, 1, false, false);
+  std::optional<CornerStream> corners;
+  if (!select) corners.emplace(GL_POINTS, 1, false, false, kListPointCorners);
   ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
     if (hidden) return;
     const int32_t* c = t.vertexIndex;
     const bool send[3] = {true, c[1] != c[0], c[2] != c[0] && c[2] != c[1]};
     if (!select) {
-      arrays->Reserve(3);
+      corners->Reserve(3);
       for (int k = 0; k < 3; ++k)
-        if (send[k]) arrays->Corner(&v[static_cast<size_t>(c[k])].x);
+        if (send[k]) corners->Corner(&v[static_cast<size_t>(c[k])].x);
       return;
     }
     glPushName(i);
@@ -476,7 +515,7 @@ void CRenderingObjectGeometricModel::DrawPoints(int mode, TriangleRange range) c
     }
     glPopName();
   });
-  arrays.reset();
+  corners.reset();
   if (select) {
     glPopName();
     glPopName();
@@ -490,8 +529,8 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
     glPushName(kKindGeometricModel);
     glPushName(2);
   }
-  std::optional<CornerArrays> arrays;
-  if (!select) arrays.emplace(GL_LINES, 2, false, false);
+  std::optional<CornerStream> corners;
+  if (!select) corners.emplace(GL_LINES, 2, false, false, kListLineCorners);
   ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
     if (hidden) return;
     const int32_t* c = t.vertexIndex;
@@ -499,7 +538,7 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
     const bool edge12 = c[2] != c[0] && c[2] != c[1];
     const bool send[3] = {edge01, edge12, edge01 && edge12};
     if (!select)
-      arrays->Reserve(6);
+      corners->Reserve(6);
     else
       glPushName(i);
     for (GLuint e = 0; e < 3; ++e) {
@@ -507,8 +546,8 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
       const float* from = &v[static_cast<size_t>(c[e])].x;
       const float* to = &v[static_cast<size_t>(c[(e + 1) % 3])].x;
       if (!select) {
-        arrays->Corner(from);
-        arrays->Corner(to);
+        corners->Corner(from);
+        corners->Corner(to);
         continue;
       }
       glPushName(e);
@@ -520,7 +559,7 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
     }
     if (select) glPopName();
   });
-  arrays.reset();
+  corners.reset();
   if (select) {
     glPopName();
     glPopName();
@@ -546,8 +585,8 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode, TriangleRange range) {
     return index >= 0 && static_cast<size_t>(index) < size;
   };
 
-  std::optional<CornerArrays> arrays;
-  if (!select) arrays.emplace(GL_TRIANGLES, 3, normals != kNoNormals, bandColors);
+  std::optional<CornerStream> corners;
+  if (!select) corners.emplace(GL_TRIANGLES, 3, normals != kNoNormals, bandColors, kListFaceCorners);
   int previousBand = -1;
   ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int band, bool hidden) {
     if (t.IsDegenerate()) return;
@@ -562,18 +601,18 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode, TriangleRange range) {
       glPopName();
       return;
     }
-    arrays->Reserve(3);
+    corners->Reserve(3);
     if (bandColors && bandChanged)
-      arrays->Color(faceColorMode == kDraftBands ? faceColorDraft[band] : faceColorArea[band]);
+      corners->Color(faceColorMode == kDraftBands ? faceColorDraft[band] : faceColorArea[band]);
     if (normals == kFlat && normalOk(t.facetNormalIndex, model.facetNormals.size()))
-      arrays->Normal(&model.facetNormals[static_cast<size_t>(t.facetNormalIndex)].x);
+      corners->Normal(&model.facetNormals[static_cast<size_t>(t.facetNormalIndex)].x);
     for (int k = 0; k < 3; ++k) {
       if (normals == kSmooth && normalOk(t.normalIndex[k], model.vertexNormals.size()))
-        arrays->Normal(&model.vertexNormals[static_cast<size_t>(t.normalIndex[k])].x);
-      arrays->Corner(&v[static_cast<size_t>(t.vertexIndex[k])].x);
+        corners->Normal(&model.vertexNormals[static_cast<size_t>(t.normalIndex[k])].x);
+      corners->Corner(&v[static_cast<size_t>(t.vertexIndex[k])].x);
     }
   });
-  arrays.reset();
+  corners.reset();
   if (select) {
     glPopName();
     glPopName();

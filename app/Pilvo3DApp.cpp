@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -11,6 +10,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
+#include "app/HelpWindow.h"
 #include "app/ImportPipeline.h"
 #include "app/MainFrame.h"
 #include "app/Pilvo3DView.h"
@@ -48,6 +48,7 @@ CPilvo3DApp::CPilvo3DApp(const QString& productName) {
 CPilvo3DApp::~CPilvo3DApp() {
   // The frame deletes the view (which writes the settings) and the tree
   // (which deletes the user's objects) while the managers still exist.
+  m_helpWindow.reset();
   m_frame.reset();
   settingsstore::Sync();
 }
@@ -59,6 +60,20 @@ bool CPilvo3DApp::InitInstance(const QStringList& arguments) {
 }
 
 bool CPilvo3DApp::InitInstance(const std::vector<std::wstring>& arguments) {
+  CreateDocument();
+  m_frame->show();
+  m_materialLibrary->Fill();
+  if (arguments.size() > 1) m_view->PostCommandLineImport(JoinCommandLine(arguments));
+  return true;
+}
+
+bool CPilvo3DApp::InitPictureInstance() {
+  CreateDocument();
+  m_materialLibrary->Fill();
+  return true;
+}
+
+void CPilvo3DApp::CreateDocument() {
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and settings always use '.'
   InstallQtTranslation();
   // Tests open a store of their own first; the program uses the user's.
@@ -73,12 +88,6 @@ bool CPilvo3DApp::InitInstance(const std::vector<std::wstring>& arguments) {
   m_frame->SetView(m_view, m_view);
   m_view->AttachFrame(m_frame.get());
   m_frame->resize(1200, 800);
-  m_frame->show();
-
-  m_materialLibrary->Fill();
-
-  if (arguments.size() > 1) m_view->PostCommandLineImport(JoinCommandLine(arguments));
-  return true;
 }
 
 void CPilvo3DApp::InstallQtTranslation() {
@@ -100,17 +109,32 @@ QString CPilvo3DApp::VersionText() {
   return VersionText(PILVO_VERSION_MAJOR, PILVO_VERSION_MINOR, PILVO_VERSION_BUILD, PILVO_VERSION_REVISION);
 }
 
-QString CPilvo3DApp::HelpFilePath() {
-  return QCoreApplication::applicationFilePath() + QStringLiteral(".chm");
+namespace {
+QString& HelpFileOverride() {
+  static QString path;
+  return path;
 }
+}  // namespace
+
+QString CPilvo3DApp::HelpFilePath() {
+  if (!HelpFileOverride().isEmpty()) return HelpFileOverride();
+  // applicationDirPath() is the folder of /proc/self/exe: the real program
+  // under lib/pilvo when it was started through the link in bin.
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html");
+}
+
+void CPilvo3DApp::SetHelpFilePath(const QString& path) { HelpFileOverride() = path; }
 
 void CPilvo3DApp::OnHelp() {
   const QString path = HelpFilePath();
-  if (!QFileInfo::exists(path)) {
+  if (!QFileInfo(path).isFile()) {
     ShowMessage(QStringLiteral("ヘルプファイルが見つかりませんでした。"));
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!m_helpWindow)
+    m_helpWindow = std::make_unique<CHelpWindow>(path);
+  else
+    m_helpWindow->ShowPage(path);
 }
 
 void CPilvo3DApp::OnAbout() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PictureMode.h"
 #include "app/Pilvo3DApp.h"
 #include "plugin_interface/TextCodec.h"
 
@@ -14,11 +15,19 @@
 
 int main(int argc, char* argv[]) {
   try {
+    // argv, not QApplication::arguments(): a file name that is not UTF-8
+    // keeps its bytes.
+    std::vector<std::wstring> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(WideFromPath(argv[i]));
+    if (IsPictureCommandLine(arguments)) {
+      PreparePictureRun();
+      QApplication application(argc, argv);
+      return RunPicture(QStringLiteral(PILVO_PRODUCT_NAME), arguments);
+    }
     QApplication application(argc, argv);
     CPilvo3DApp app(QStringLiteral(PILVO_PRODUCT_NAME));
-    // argv, not QApplication::arguments(): a file name that is not UTF-8
-    // keeps its bytes.  QApplication has taken its own options out of it.
-    std::vector<std::wstring> arguments;
+    // QApplication has taken its own options out of argv.
+    arguments.clear();
     for (int i = 0; i < argc; ++i) arguments.push_back(WideFromPath(argv[i]));
     if (!app.InitInstance(arguments)) return 1;
     return application.exec();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
@@ -16,9 +17,6 @@
 #include "view/PickGeometry.h"
 
 namespace {
-
-constexpr int kPointLineBatch = 10000;  // triangles per glBegin/glEnd for points and lines
-constexpr int kFaceBatch = 50000;       // triangles per glBegin/glEnd for faces
 
 const uint8_t kDefaultDraftColors[8][3] = {{255, 0, 0},   {255, 128, 0},   {255, 255, 0}, {0, 255, 0},
                                            {0, 255, 255}, {128, 128, 255}, {0, 0, 255},   {0, 0, 128}};
@@ -50,24 +48,134 @@ public:
   ~OffsetScope() { glPopMatrix(); }
 };
 
-// Restarts a primitive every batchSize triangles to keep batches bounded.
-class PrimitiveBatch {
+// Corners of one kind of primitive on their way to OpenGL.  Drawn directly,
+// they gather in client arrays that are reused from draw to draw and go to
+// glDrawArrays a batch at a time: one call per batch instead of one per
+// corner, and no memory taken per draw.  While a display list is being
+// compiled they go out one by one between glBegin and glEnd instead, the
+// primitive restarted now and then to keep its size bounded: Mesa replays a
+// list compiled from such corners faster than one compiled from arrays.
+// Either way the current normal and colour are left as the last corner set
+// them.
+class CornerStream {
 public:
-  PrimitiveBatch(GLenum primitive, int batchSize) : m_primitive(primitive), m_batchSize(batchSize) {
-    glBegin(primitive);
+  // primitiveSize: corners per primitive.  listBatch: corners per glBegin
+  // while compiling a list.
+  CornerStream(GLenum primitive, int primitiveSize, bool normals, bool colors, int listBatch)
+      : m_primitive(primitive), m_normals(normals), m_colors(colors) {
+    GLint list = 0;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    m_immediate = list != 0;
+    if (m_immediate) {
+      m_capacity = listBatch - listBatch % primitiveSize;
+      glBegin(primitive);
+      return;
+    }
+    m_capacity = kArrayCorners - kArrayCorners % primitiveSize;
+    Storage& storage = Shared();
+    storage.positions.resize(size_t{kArrayCorners} * 3);
+    if (normals) {
+      storage.normals.resize(size_t{kArrayCorners} * 3);
+      glGetFloatv(GL_CURRENT_NORMAL, m_normal);
+    }
+    if (colors) storage.colors.resize(size_t{kArrayCorners} * 4);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, storage.positions.data());
+    if (normals) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      glNormalPointer(GL_FLOAT, 0, storage.normals.data());
+    }
+    if (colors) {
+      glEnableClientState(GL_COLOR_ARRAY);
+      glColorPointer(4, GL_UNSIGNED_BYTE, 0, storage.colors.data());
+    }
   }
-  ~PrimitiveBatch() { glEnd(); }
-  void At(size_t ordinal) {
-    if (ordinal > 0 && ordinal % static_cast<size_t>(m_batchSize) == 0) {
+  ~CornerStream() {
+    if (m_immediate) {
+      glEnd();
+      return;
+    }
+    Flush();
+    glPopClientAttrib();
+    if (m_normals) glNormal3fv(m_normal);
+    if (m_colors && m_colorSet) glColor4ubv(m_color);
+  }
+  CornerStream(const CornerStream&) = delete;
+  CornerStream& operator=(const CornerStream&) = delete;
+
+  // Room for one more primitive of corners corners: the batch so far is
+  // drawn, or the primitive restarted, when it is full.
+  void Reserve(int corners) {
+    if (m_count + corners <= m_capacity) return;
+    if (m_immediate) {
       glEnd();
       glBegin(m_primitive);
+      m_count = 0;
+    } else {
+      Flush();
     }
+  }
+  // The normal and colour of the corners that follow.
+  void Normal(const float* normal) {
+    if (m_immediate)
+      glNormal3fv(normal);
+    else
+      std::memcpy(m_normal, normal, sizeof m_normal);
+  }
+  void Color(const uint8_t* color) {
+    if (m_immediate) {
+      glColor4ubv(color);
+      return;
+    }
+    std::memcpy(m_color, color, sizeof m_color);
+    m_colorSet = true;
+  }
+  void Corner(const float* position) {
+    ++m_count;
+    if (m_immediate) {
+      glVertex3fv(position);
+      return;
+    }
+    Storage& storage = Shared();
+    const size_t at = size_t{static_cast<unsigned>(m_count - 1)};
+    std::memcpy(&storage.positions[3 * at], position, 3 * sizeof(float));
+    if (m_normals) std::memcpy(&storage.normals[3 * at], m_normal, sizeof m_normal);
+    if (m_colors) std::memcpy(&storage.colors[4 * at], m_color, sizeof m_color);
   }
 
 private:
+  static constexpr int kArrayCorners = 3 * 8192;
+  struct Storage {
+    std::vector<float> positions, normals;
+    std::vector<uint8_t> colors;
+  };
+  // One user-interface thread draws; its arrays stay allocated.
+  static Storage& Shared() {
+    static Storage storage;
+    return storage;
+  }
+  void Flush() {
+    if (m_count > 0) glDrawArrays(m_primitive, 0, m_count);
+    m_count = 0;
+  }
+
   GLenum m_primitive;
-  int m_batchSize;
+  bool m_normals;
+  bool m_colors;
+  bool m_immediate = false;
+  int m_capacity = 0;
+  int m_count = 0;
+  float m_normal[3] = {0.0f, 0.0f, 1.0f};
+  uint8_t m_color[4] = {0, 0, 0, 0};
+  bool m_colorSet = false;
 };
+
+// Corners per glBegin in a display list: as many as 10,000 triangles give
+// for points and lines, 50,000 for faces.
+constexpr int kListPointCorners = 3 * 10000;
+constexpr int kListLineCorners = 6 * 10000;
+constexpr int kListFaceCorners = 3 * 50000;
 
 }  // namespace
 
@@ -384,16 +492,16 @@ void CRenderingObjectGeometricModel::DrawPoints(int mode, TriangleRange range) c
     glPushName(kKindGeometricModel);
     glPushName(1);
   }
-  std::optional<PrimitiveBatch> batch;
-  if (!select) batch.emplace(GL_POINTS, kPointLineBatch);
+  std::optional<CornerStream> corners;
+  if (!select) corners.emplace(GL_POINTS, 1, false, false, kListPointCorners);
   ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
     if (hidden) return;
     const int32_t* c = t.vertexIndex;
     const bool send[3] = {true, c[1] != c[0], c[2] != c[0] && c[2] != c[1]};
     if (!select) {
-      batch->At(i);
+      corners->Reserve(3);
       for (int k = 0; k < 3; ++k)
-        if (send[k]) glVertex3fv(&v[static_cast<size_t>(c[k])].x);
+        if (send[k]) corners->Corner(&v[static_cast<size_t>(c[k])].x);
       return;
     }
     glPushName(i);
@@ -407,7 +515,7 @@ void CRenderingObjectGeometricModel::DrawPoints(int mode, TriangleRange range) c
     }
     glPopName();
   });
-  batch.reset();
+  corners.reset();
   if (select) {
     glPopName();
     glPopName();
@@ -421,8 +529,8 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
     glPushName(kKindGeometricModel);
     glPushName(2);
   }
-  std::optional<PrimitiveBatch> batch;
-  if (!select) batch.emplace(GL_LINES, kPointLineBatch);
+  std::optional<CornerStream> corners;
+  if (!select) corners.emplace(GL_LINES, 2, false, false, kListLineCorners);
   ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int, bool hidden) {
     if (hidden) return;
     const int32_t* c = t.vertexIndex;
@@ -430,25 +538,28 @@ void CRenderingObjectGeometricModel::DrawLines(int mode, TriangleRange range) co
     const bool edge12 = c[2] != c[0] && c[2] != c[1];
     const bool send[3] = {edge01, edge12, edge01 && edge12};
     if (!select)
-      batch->At(i);
+      corners->Reserve(6);
     else
       glPushName(i);
     for (GLuint e = 0; e < 3; ++e) {
       if (!send[e]) continue;
-      if (select) {
-        glPushName(e);
-        glBegin(GL_LINES);
+      const float* from = &v[static_cast<size_t>(c[e])].x;
+      const float* to = &v[static_cast<size_t>(c[(e + 1) % 3])].x;
+      if (!select) {
+        corners->Corner(from);
+        corners->Corner(to);
+        continue;
       }
-      glVertex3fv(&v[static_cast<size_t>(c[e])].x);
-      glVertex3fv(&v[static_cast<size_t>(c[(e + 1) % 3])].x);
-      if (select) {
-        glEnd();
-        glPopName();
-      }
+      glPushName(e);
+      glBegin(GL_LINES);
+      glVertex3fv(from);
+      glVertex3fv(to);
+      glEnd();
+      glPopName();
     }
     if (select) glPopName();
   });
-  batch.reset();
+  corners.reset();
   if (select) {
     glPopName();
     glPopName();
@@ -474,8 +585,8 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode, TriangleRange range) {
     return index >= 0 && static_cast<size_t>(index) < size;
   };
 
-  std::optional<PrimitiveBatch> batch;
-  if (!select) batch.emplace(GL_TRIANGLES, kFaceBatch);
+  std::optional<CornerStream> corners;
+  if (!select) corners.emplace(GL_TRIANGLES, 3, normals != kNoNormals, bandColors, kListFaceCorners);
   int previousBand = -1;
   ForEachShownTriangle(range, [&](uint32_t i, const CZtIndexedTriangle& t, int band, bool hidden) {
     if (t.IsDegenerate()) return;
@@ -485,26 +596,23 @@ void CRenderingObjectGeometricModel::DrawFaces(int mode, TriangleRange range) {
     if (select) {
       glPushName(i);
       glBegin(GL_TRIANGLES);
-    } else {
-      batch->At(i);
-      if (bandColors && bandChanged) {
-        const uint8_t* color = faceColorMode == kDraftBands ? faceColorDraft[band] : faceColorArea[band];
-        glColor4ubv(color);
-      }
-      if (normals == kFlat && normalOk(t.facetNormalIndex, model.facetNormals.size()))
-        glNormal3fv(&model.facetNormals[static_cast<size_t>(t.facetNormalIndex)].x);
-    }
-    for (int k = 0; k < 3; ++k) {
-      if (!select && normals == kSmooth && normalOk(t.normalIndex[k], model.vertexNormals.size()))
-        glNormal3fv(&model.vertexNormals[static_cast<size_t>(t.normalIndex[k])].x);
-      glVertex3fv(&v[static_cast<size_t>(t.vertexIndex[k])].x);
-    }
-    if (select) {
+      for (int k = 0; k < 3; ++k) glVertex3fv(&v[static_cast<size_t>(t.vertexIndex[k])].x);
       glEnd();
       glPopName();
+      return;
+    }
+    corners->Reserve(3);
+    if (bandColors && bandChanged)
+      corners->Color(faceColorMode == kDraftBands ? faceColorDraft[band] : faceColorArea[band]);
+    if (normals == kFlat && normalOk(t.facetNormalIndex, model.facetNormals.size()))
+      corners->Normal(&model.facetNormals[static_cast<size_t>(t.facetNormalIndex)].x);
+    for (int k = 0; k < 3; ++k) {
+      if (normals == kSmooth && normalOk(t.normalIndex[k], model.vertexNormals.size()))
+        corners->Normal(&model.vertexNormals[static_cast<size_t>(t.normalIndex[k])].x);
+      corners->Corner(&v[static_cast<size_t>(t.vertexIndex[k])].x);
     }
   });
-  batch.reset();
+  corners.reset();
   if (select) {
     glPopName();
     glPopName();

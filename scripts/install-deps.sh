@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build git pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev qt6-translations-l10n
+  libegl-dev libegl-mesa0
+  dpkg-dev file desktop-file-utils appstream shared-mime-info
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-ipafont-gothic libgl1-mesa-dri locales
   clang libclang-rt-14-dev clang-format

@@ -3,8 +3,10 @@
 #   0. every source file in the project's format,
 #   1. the Qt-free code and its tests under AddressSanitizer and UBSan,
 #   2. each libFuzzer target for PILVO_FUZZ_SECONDS (default 60) seconds,
-#   3. the full build with every test, GUI tests under Xvfb.
-# The run ends with ctest's summary of step 3.
+#   3. the full build, and the Debian package built, unpacked and run
+#      from a scratch root without a display,
+#   4. every test, GUI tests under Xvfb.
+# The run ends with ctest's summary of step 4.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,8 +65,13 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   done
 fi
 
-echo "== full build and tests"
+echo "== full build"
 cmake -S . -B build -G Ninja > /dev/null
 cmake --build build
+
+echo "== Debian package"
+scripts/check_package.sh build
+
+echo "== tests"
 cd build
 xvfb-run -a -n 150 -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)"

@@ -74,13 +74,15 @@ void COpenGLBaseView::Profile(bool save) {
 
 bool COpenGLBaseView::InitializeOpenGL() {
   if (initialized) return false;
-  QOpenGLContext* current = context();
-  if (!current || !current->isValid()) return false;
+  if (!externalContext) {
+    QOpenGLContext* current = context();
+    if (!current || !current->isValid()) return false;
+    // Forget the state when Qt drops the context (e.g. the widget moves to
+    // another top-level window); the next initializeGL sets it up again.
+    connect(current, &QOpenGLContext::aboutToBeDestroyed, this, &COpenGLBaseView::OnContextDestroyed,
+            Qt::UniqueConnection);
+  }
   initialized = true;
-  // Forget the state when Qt drops the context (e.g. the widget moves to
-  // another top-level window); the next initializeGL sets it up again.
-  connect(current, &QOpenGLContext::aboutToBeDestroyed, this, &COpenGLBaseView::OnContextDestroyed,
-          Qt::UniqueConnection);
 
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
@@ -131,7 +133,19 @@ void COpenGLBaseView::OnContextDestroyed() {
 
 bool COpenGLBaseView::MakeContextCurrent() {
   if (!initialized) return false;
-  makeCurrent();
+  // The caller of UseCurrentContext keeps its context current.
+  if (!externalContext) makeCurrent();
+  return true;
+}
+
+bool COpenGLBaseView::UseCurrentContext(int w, int h) {
+  if (initialized || w <= 0 || h <= 0) return false;
+  externalContext = true;
+  if (!InitializeOpenGL()) {
+    externalContext = false;
+    return false;
+  }
+  ApplySize(w, h);
   return true;
 }
 
@@ -170,6 +184,11 @@ void COpenGLBaseView::ApplySize(int cx, int cy) {
 
 void COpenGLBaseView::paintGL() {
   if (!initialized) return;
+  DrawFrame();
+  // Qt presents the frame buffer after paintGL returns.
+}
+
+void COpenGLBaseView::DrawFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   PreRender();
   glPushMatrix();
@@ -177,5 +196,4 @@ void COpenGLBaseView::paintGL() {
   glPopMatrix();
   PostRender();
   glFinish();
-  // Qt presents the frame buffer after paintGL returns.
 }

@@ -41,6 +41,17 @@ public:
 
   bool IsOpenGLInitialized() const { return initialized; }
 
+  // Draws into the OpenGL context that is current on this thread instead of
+  // the widget's own, for pictures made without a window: sets the fixed
+  // state up and the size to w x h device pixels.  The widget must never
+  // have been shown (it has no context of its own), and the caller keeps
+  // its context current while the view draws and while the scene's objects
+  // are deleted.  False when the view is already initialised or the size is
+  // not positive.
+  bool UseCurrentContext(int w, int h);
+  // One frame, as a repaint draws it, into the current context.
+  void DrawFrame();
+
   uint32_t depthFunc;   // GL_LEQUAL
   float clearColor[4];  // alpha is always sent as 0
   int32_t viewWidth = 0;
@@ -81,4 +92,5 @@ private:
   void OnContextDestroyed();
 
   bool initialized = false;
+  bool externalContext = false;  // UseCurrentContext: no QOpenGLContext of ours
 };

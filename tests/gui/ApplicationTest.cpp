@@ -2,19 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <clocale>
 
 #include "GuiTestSupport.h"
 #include "app/AboutDlg.h"
+#include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
@@ -89,9 +95,70 @@ TEST_F(ApplicationTest, StartingWithoutFilesImportsNothingAndHelpWithoutFileSays
   Start({QStringLiteral("viewer")});
   QTest::qWait(200);
   EXPECT_EQ(Tree()->topLevelItemCount(), 0);
+  CPilvo3DApp::SetHelpFilePath(QStringLiteral("/nonexistent/help/index.html"));
   app->OnHelp();
+  CPilvo3DApp::SetHelpFilePath(QString());
   EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("ヘルプファイルが見つかりませんでした。")});
+  EXPECT_EQ(app->HelpWindow(), nullptr);
   EXPECT_EQ(app->Frame()->windowTitle(), QStringLiteral("Pilvo Nc Viewer"));
+}
+
+TEST_F(ApplicationTest, F1OpensTheManualBesideTheProgramInTheHelpWindow) {
+  // The tests run from the programs' folder, where the build puts the manual.
+  const QString page = CPilvo3DApp::HelpFilePath();
+  EXPECT_EQ(page, QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"));
+  ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+  Start({QStringLiteral("viewer")});
+  // The key works in the window the user works in.
+  app->Frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app->Frame()));
+  QTest::keyClick(app->Frame(), Qt::Key_F1);
+  CHelpWindow* help = app->HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(recorder.messages.isEmpty());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  EXPECT_EQ(help->windowTitle(), QStringLiteral("Pilvo Nc Viewer ヘルプ"));
+  QTextBrowser* browser = help->Browser();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Pilvo ヘルプ 目次"));
+  EXPECT_FALSE(browser->document()
+                   ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("images/bracket_iso.png")))
+                   .value<QImage>()
+                   .isNull())
+      << "the picture on the first page loads";
+
+  // A link of the contents leads to its page, and back returns.
+  browser->setSource(QUrl(QStringLiteral("measure.html")));
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("測定"));
+  browser->backward();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Pilvo ヘルプ 目次"));
+
+  // F1 again brings the same window back with the contents.
+  browser->setSource(QUrl(QStringLiteral("nc.html")));
+  app->OnHelp();
+  EXPECT_EQ(app->HelpWindow(), help);
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Pilvo ヘルプ 目次"));
+}
+
+TEST(Manual, EveryLinkAndPictureOfEveryPageIsThere) {
+  const QDir folder(QStringLiteral(PILVO_MANUAL_DIR));
+  const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+  ASSERT_GE(pages.size(), 2);
+  const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"#]+)"));
+  int checked = 0;
+  for (const QString& page : pages) {
+    QFile file(folder.filePath(page));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>"))) << page.toStdString();
+    for (auto match = reference.globalMatch(html); match.hasNext();) {
+      const QString target = match.next().captured(1);
+      if (target.contains(QStringLiteral("://"))) continue;
+      EXPECT_TRUE(QFileInfo(folder.filePath(target)).isFile())
+          << page.toStdString() << " -> " << target.toStdString();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, pages.size()) << "the pages link to each other";
 }
 
 TEST_F(ApplicationTest, AboutBoxNamesProductAndVersion) {

@@ -15,6 +15,7 @@
 #include "render/RenderingObjectGeometricModel.h"
 #include "render/RenderingObjectModel.h"
 #include "view/OGLJText.h"
+#include "view/OffscreenContext.h"
 
 namespace {
 
@@ -304,6 +305,63 @@ TEST_F(GeometricModelTest, RedrawReplaysListsAndDegenerateCornersAreSkipped) {
     at += 3 + static_cast<GLint>(count);
   }
   EXPECT_EQ(edgesOfTriangle1, 1);
+}
+
+// Faces drawn into a picture of their own: a strip of 20,000 unit triangles
+// (more than one batch of corners) seen whole in 100 x 10 pixels, each pixel
+// column covering 200 triangles.  The first half faces up (draft band 0,
+// red), the second half is tilted 100 degrees (band 5, light blue).
+TEST(GeometricModelPixels, BandColoursReachEveryTriangleDirectlyAndThroughTheList) {
+  COffscreenContext context;
+  QString error;
+  ASSERT_TRUE(context.Create(100, 10, error)) << error.toStdString();
+  Managers managers;
+  constexpr int kTriangles = 20000;
+  auto mesh = guitest::MakeStripModel({kTriangles});
+  const float tilt = 100.0f * static_cast<float>(M_PI) / 180.0f;
+  for (int t = kTriangles / 2; t < kTriangles; ++t)
+    mesh->facetNormals[t] = {std::sin(tilt), 0.0f, std::cos(tilt)};
+  CRenderingObjectGeometricModel object(mesh->groups[0], *managers.rendering.geometricDefault);
+  object.SetFaceColorMode(CRenderingObjectGeometricModel::kDraftBands);
+
+  const auto draw = [&] {
+    glViewport(0, 0, 100, 10);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A quarter unit to the side, so that no pixel centre lies on an edge.
+    glOrtho(0.25, kTriangles + 0.25, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    object.Render(kRenderDraw, false);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY)) << "client arrays are left as they were";
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    return context.ReadPixels();
+  };
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(128, 128, 255), none = qRgb(0, 0, 0);
+  struct Case {
+    const char* what;
+    bool lists;
+    uint32_t bandMask;
+    QRgb secondHalf;
+  };
+  const Case cases[] = {
+      {"drawn directly", false, 0x4FF, blue},
+      {"through the display list", true, 0x4FF, blue},
+      {"band 5 hidden", false, 0x4FF & ~(1u << 5), none},
+      {"band 5 hidden, list", true, 0x4FF & ~(1u << 5), none},
+  };
+  for (const Case& c : cases) {
+    managers.rendering.geometricModelUseDisplayListFace = c.lists;
+    object.SetRenderFaceBitDraft(c.bandMask);
+    const QImage picture = draw();
+    // Row 7 from the top lies at y = 0.25, inside every triangle's column.
+    for (const int x : {0, 10, 49}) EXPECT_EQ(picture.pixel(x, 7), red) << c.what << ", column " << x;
+    for (const int x : {50, 70, 99})
+      EXPECT_EQ(picture.pixel(x, 7), c.secondHalf) << c.what << ", column " << x;
+  }
+  object.DeleteDisplayLists(kListPoint | kListLine | kListFace | kListLabel);
 }
 
 // ---- axes -------------------------------------------------------------------

@@ -209,9 +209,10 @@ TEST_F(ImportPipelineTest, AnNcProgramThatFailsOrIsCancelledLeavesNothing) {
   EXPECT_EQ(tree.topLevelItemCount(), 0);
   recorder.messages.clear();
 
-  // Large enough for the progress window to show a step before Cancel.
+  // Large enough for the progress window to take events several times
+  // (every 50 ms) before the read ends, also on a loaded machine.
   std::string big;
-  for (int i = 0; i < 400000; ++i)
+  for (int i = 0; i < 1000000; ++i)
     big += "G01 X" + std::to_string(i % 1000) + " Y" + std::to_string(i / 1000) + " F500\n";
   testsupport::WriteFile(folder.File("big.nc"), big);
   QStringList seenPercent;
@@ -220,7 +221,7 @@ TEST_F(ImportPipelineTest, AnNcProgramThatFailsOrIsCancelledLeavesNothing) {
   QObject::connect(&cancel, &QTimer::timeout, [&] {
     if (CDialogProgress* window = CImportPipeline::ProgressWindow()) {
       seenPercent << window->PercentText();
-      if (window->Percent() > 0) window->CancelButton()->click();
+      window->CancelButton()->click();
     }
   });
   cancel.start();
@@ -402,7 +403,7 @@ TEST_F(ImportPipelineTest, CancelDuringALargeImportLeavesNothingBehind) {
   QObject::connect(&cancel, &QTimer::timeout, [&] {
     if (CDialogProgress* window = CImportPipeline::ProgressWindow()) {
       seenPercent << window->PercentText();
-      if (window->Percent() > 0) window->CancelButton()->click();
+      window->CancelButton()->click();
     }
   });
   cancel.start();

@@ -11,6 +11,9 @@ void RunOptionDialog(CPilvo3DView& view) {
   targets.projectionGridSizeGiven = &view.projectionGridSizeGiven;
   targets.projectionDivisionCount = &view.projectionDivisionCount;
   targets.projectionGridSize = &view.projectionGridSize;
+  targets.ncExtensions = &view.Pipeline().ncExtensions;
+  targets.anyExtensionIsNc = &view.Pipeline().anyExtensionIsNc;
+  targets.showCodeListAfterImport = &view.Pipeline().showCodeListAfterImport;
   targets.makeCurrent = [&view] {
     if (!view.IsOpenGLInitialized()) return false;
     view.makeCurrent();

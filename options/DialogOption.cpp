@@ -3,9 +3,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/base/ProductInfo.h"
 #include "options/FormviewOptionAnalysis.h"
@@ -74,6 +76,11 @@ CDialogOption::CDialogOption(const COptionTargets& targets, QWidget* parent)
   AddPage(nullptr, QStringLiteral("マウス"), new CFormviewOptionMouse(targets, m_stack));
   AddPage(nullptr, QStringLiteral("その他"), new CFormviewOptionMisc(targets, m_stack));
   for (QTreeWidgetItem* item : expanded) item->setExpanded(true);
+  // Wide enough for the longest item ("工具先端モデルマテリアル"), never narrower
+  // than the layout's 190 pixels.
+  m_tree->resizeColumnToContents(0);
+  const int frame = 2 * m_tree->frameWidth() + m_tree->verticalScrollBar()->sizeHint().width();
+  m_tree->setFixedWidth(std::max(190, m_tree->header()->sectionSize(0) + frame));
 
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &CDialogOption::OnCurrentItemChanged);
   m_tree->setCurrentItem(view);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/base/Formview.h"
@@ -31,6 +32,10 @@ struct COptionTargets {
   bool* projectionGridSizeGiven = nullptr;
   int32_t* projectionDivisionCount = nullptr;
   double* projectionGridSize = nullptr;
+  // How files are taken for NC programs (the NC product's import).
+  std::vector<std::wstring>* ncExtensions = nullptr;  // ".nc", ".ncd", ...
+  bool* anyExtensionIsNc = nullptr;
+  bool* showCodeListAfterImport = nullptr;
   // Makes the view's context current; false while it has none.
   std::function<bool()> makeCurrent;
   // Draws the view again.

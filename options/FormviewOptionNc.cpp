@@ -1,12 +1,48 @@
+#include "nc/ui/ToolModelRenderingObject.h"
 #include "options/FormviewOption.h"
+#include "options/FormviewOptionNcPages.h"
+#include "render/FormviewGeometricModelColor.h"
+#include "render/ManagerRenderingObject.h"
 
-// The tool path pages ("ツールパス": the tool path page; "デフォルト",
-// "デフォルト単色", "デフォルトコード別色", "デフォルト速度別色",
-// "デフォルト長さ別色", "デフォルトコードチェック": the pages of the
-// "ToolPathDefault" template) and the tool model pages ("工具モデル": the
-// tool model page; the colour and material pages of the cutter, shank and
-// holder) come with the tool path object and the tool model, as rows here:
-//   {u"ツールパス", false, [](const COptionTargets& t, QWidget* p) { return new CFormviewOptionToolPath(t,
-//   p); }},
-// No such page exists yet, so the NC product shows none.
-std::vector<COptionPageFactory> MakeNcOptionPages() { return {}; }
+// The tool path's colour tables and code checks get their pages with the
+// code check and code list; until then "ツールパス" holds its own page and
+// the template's "デフォルト".
+std::vector<COptionPageFactory> MakeNcOptionPages() {
+  auto toolPathTemplate = [] {
+    CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
+    return manager ? manager->toolPathDefault.get() : nullptr;
+  };
+  auto partTemplate = [](int part) -> CRenderingObjectGeometricModel* {
+    CToolModelRenderingObject* tool = ToolModelObject();
+    return tool ? &tool->TemplateOf(part) : nullptr;
+  };
+  std::vector<COptionPageFactory> pages = {
+      {QStringLiteral("ツールパス"), false,
+       [](const COptionTargets& t, QWidget* p) { return new CFormviewOptionToolPath(t, p); }},
+      {QStringLiteral("デフォルト"), true,
+       [toolPathTemplate](const COptionTargets& t, QWidget* p) {
+         return new CFormviewOptionTemplateLook(t, toolPathTemplate(), true, p);
+       }},
+      {QStringLiteral("工具モデル"), false,
+       [](const COptionTargets& t, QWidget* p) { return new CFormviewOptionToolModel(t, p); }},
+  };
+  const struct {
+    const char16_t* colour;
+    const char16_t* material;
+    int part;
+  } parts[] = {{u"工具先端モデル色", u"工具先端モデルマテリアル", CToolModelRenderingObject::kTip},
+               {u"シャンクモデル色", u"シャンクモデルマテリアル", CToolModelRenderingObject::kShank},
+               {u"ホルダモデル色", u"ホルダモデルマテリアル", CToolModelRenderingObject::kHolder}};
+  for (const auto& part : parts) {
+    const int index = part.part;
+    pages.push_back(
+        {QString::fromUtf16(part.colour), true, [partTemplate, index](const COptionTargets& t, QWidget* p) {
+           return new CFormviewOptionTemplateLook(t, partTemplate(index), false, p);
+         }});
+    pages.push_back({QString::fromUtf16(part.material), true,
+                     [partTemplate, index](const COptionTargets&, QWidget* p) -> CFormview* {
+                       return new CFormviewGeometricModelMaterial(partTemplate(index), p);
+                     }});
+  }
+  return pages;
+}

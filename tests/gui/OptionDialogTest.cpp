@@ -29,6 +29,8 @@
 #include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/base/SettingsStore.h"
+#include "nc/ui/RenderingObjectToolPath.h"
+#include "nc/ui/ToolModelRenderingObject.h"
 #include "options/DialogOption.h"
 #include "render/DialogRenderingObject.h"
 #include "render/ManagerPickObject.h"
@@ -391,6 +393,52 @@ TEST_F(OptionDialogTest, EveryPageHasRoomForItsControlsInBothProducts) {
       Shot(screen->grabWindow(0).toImage(), QStringLiteral("face-colour-%1-screen").arg(tag));
     app.reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionDialogTest, NcPagesSetWhichFilesAreNcProgramsAndHowToolsAreMade) {
+  Start({}, kNc);
+  CToolModelRenderingObject* tool = ToolModelObject();
+  ASSERT_NE(tool, nullptr);
+  RunOptions([&](CDialogOption& dialog) {
+    EXPECT_EQ(TreeTexts(dialog.Tree()).mid(11, 10),
+              (QStringList{QStringLiteral("+ツールパス"), QStringLiteral("  デフォルト"),
+                           QStringLiteral("+工具モデル"), QStringLiteral("  工具先端モデル色"),
+                           QStringLiteral("  工具先端モデルマテリアル"), QStringLiteral("  シャンクモデル色"),
+                           QStringLiteral("  シャンクモデルマテリアル"), QStringLiteral("  ホルダモデル色"),
+                           QStringLiteral("  ホルダモデルマテリアル"), QStringLiteral("解析")}));
+    EXPECT_EQ(Field<QLineEdit>(dialog, QStringLiteral("ツールパス"), "ncExtensions")->text(),
+              QStringLiteral("*.nc;*.ncd"));
+    // Pieces shorter than 3 characters or without the dot are dropped.
+    Type(dialog, QStringLiteral("ツールパス"), "ncExtensions", QStringLiteral("*.nc; *.TAP;*.x;;.ngc abc"));
+    Toggle(dialog, QStringLiteral("ツールパス"), "showCodeListAfterImport");
+    Type(dialog, QStringLiteral("工具モデル"), "makingPrecision", QStringLiteral("0.01"));
+    Pick(dialog, QStringLiteral("ツールパス/デフォルト"), "lineColorMode", 2);
+    Type(dialog, QStringLiteral("工具モデル/ホルダモデル色"), "pointSize", QStringLiteral("5"));
+  });
+  EXPECT_EQ(View()->Pipeline().ncExtensions, (std::vector<std::wstring>{L".nc", L".TAP", L".ngc"}));
+  EXPECT_TRUE(View()->Pipeline().showCodeListAfterImport);
+  EXPECT_FALSE(View()->Pipeline().anyExtensionIsNc);
+  EXPECT_EQ(tool->makingPrecision, 0.01f);
+  auto* pathTemplate =
+      dynamic_cast<CRenderingObjectToolPath*>(CManagerRenderingObject::GetInstance()->toolPathDefault.get());
+  ASSERT_NE(pathTemplate, nullptr);
+  EXPECT_EQ(pathTemplate->lineColorMode, CRenderingObjectToolPath::kByFeedrate);
+  EXPECT_EQ(tool->TemplateOf(CToolModelRenderingObject::kHolder).pointSize, 5.0f);
+
+  // A precision of 0 is refused: that page is skipped, the others apply.
+  recorder.messages.clear();
+  RunOptions([&](CDialogOption& dialog) {
+    Type(dialog, QStringLiteral("工具モデル"), "makingPrecision", QStringLiteral("0"));
+    Type(dialog, QStringLiteral("工具モデル/シャンクモデル色"), "lineWidth", QStringLiteral("3"));
+  });
+  ASSERT_EQ(recorder.messages.size(), 1);
+  EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("までの数値を入力してください。")));
+  EXPECT_EQ(tool->makingPrecision, 0.01f);
+  EXPECT_EQ(tool->TemplateOf(CToolModelRenderingObject::kShank).lineWidth, 3.0f);
 }
 
 }  // namespace

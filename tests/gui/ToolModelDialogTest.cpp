@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <cmath>
 
 #include "ProgramTestSupport.h"
@@ -15,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/Pilvo3DView.h"
+#include "app/TreeCtrlRenderingObject.h"
 #include "app/base/MessageBox.h"
 #include "nc/ToolLibrary.h"
 #include "nc/ui/DialogToolLibrary.h"
@@ -176,6 +178,42 @@ TEST_F(ToolModelTest, APickedPointOnAModelPlacesTheToolsLowestPointZMoveAboveIt)
   ASSERT_TRUE(guitest::WaitFor([&] { return View()->DialogOf(cmd::kToolModel) == nullptr; }));
   EXPECT_FALSE(tool->HasTool());
   EXPECT_EQ(Picks()->GetPickMode(), 0);
+}
+
+TEST_F(ToolModelTest, APickedEndPointOfAToolPathPlacesTheTool) {
+  WriteLibrary({BallEndMill(L"ボールエンドミル R5")});
+  Start();
+  // A rectangular pass at z -2 (numbers with a point: without one they are
+  // thousandths of a millimetre).
+  testsupport::WriteFile(m_data.File("pocket.nc"),
+                         "G90 G00 X0. Y0. Z5.\nG01 Z-2. F300.\nX40.\nY30.\nX0.\nY0.\nG00 Z5.\n");
+  emit app->Frame()->filesDropped({QUrl::fromLocalFile(QString::fromStdString(m_data.File("pocket.nc")))});
+  ASSERT_EQ(Tree()->topLevelItemCount(), 1) << recorder.messages.join(" | ").toStdString();
+  Key(Qt::Key_F8);
+
+  OpenToolModel(QStringLiteral("ボールエンドミル R5"));
+  ASSERT_NE(View()->DialogOf<CDialogToolModel>(cmd::kToolModel), nullptr);
+  ASSERT_TRUE(guitest::WaitFor([&] { return Picks()->GetPickMode() == CDialogToolModel::kPickMode; }));
+  CToolModelRenderingObject* tool = ToolModelObject();
+
+  // The corner (40, 30, -2) of the pass.  A click that picks nothing opens
+  // the view's menu, which the test closes.
+  const V3 corner{40, 30, -2};
+  bool missed = false;
+  guitest::WhenPopupOpens([&missed](QWidget* popup) {
+    missed = true;
+    popup->close();
+  });
+  QTest::mouseClick(View(), Qt::RightButton, {}, WindowPos(corner));
+  ASSERT_FALSE(missed) << "at " << WindowPos(corner).x() << "," << WindowPos(corner).y();
+  ASSERT_TRUE(guitest::WaitFor([&] { return tool->position.x > 30.0f; }))
+      << tool->position.x << " " << tool->position.y;
+  EXPECT_NEAR(tool->position.x, corner.x, 0.5f);
+  EXPECT_NEAR(tool->position.y, corner.y, 0.5f);
+  EXPECT_NEAR(tool->position.z, corner.z, 1e-3f);
+  for (int i = 0; i < 5; ++i) Key(Qt::Key_Down);
+  View()->repaint();
+  ProgramTest::Shot(Grab(), QStringLiteral("tool_on_path"));
 }
 
 TEST_F(ToolModelTest, WithoutALibraryTheMessageNamesItAndNoToolDialogOpens) {

@@ -403,7 +403,9 @@ TEST_F(ImportPipelineTest, CancelDuringALargeImportLeavesNothingBehind) {
   QObject::connect(&cancel, &QTimer::timeout, [&] {
     if (CDialogProgress* window = CImportPipeline::ProgressWindow()) {
       seenPercent << window->PercentText();
-      window->CancelButton()->click();
+      // The window may take events before the first step (on a loaded
+      // machine 50 ms pass before the read begins): Cancel after a step.
+      if (window->Percent() > 0) window->CancelButton()->click();
     }
   });
   cancel.start();

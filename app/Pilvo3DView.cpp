@@ -27,6 +27,7 @@
 #include "app/base/SettingsStore.h"
 #include "app/base/WaitCursor.h"
 #include "app/base/ZtDialogModeless.h"
+#include "nc/ui/RenderingObjectToolPath.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "render/DialogPickObjectDecision.h"
 #include "render/ManagerRenderingObject.h"
@@ -133,6 +134,9 @@ CPilvo3DView::CPilvo3DView(QWidget* parent)
   m_pipeline.afterImport = [this](bool refit) { AfterImport(refit); };
   m_pipeline.makeDrawingCurrent = [this] { return MakeContextCurrent(); };
   m_pipeline.DiscoverPlugins();
+  // The checks join the template before the settings load, so that their
+  // stored reference values are read.
+  InstallNcChecks();
   ProfileAll(false);
 
   SetSystemText(COGLJTextField::TFP_LEFTTOP, KeyHelpText().c_str());
@@ -201,6 +205,13 @@ void CPilvo3DView::Profile(bool save) {
   int32_t corner = subAxisPosition;
   profile.Int(QStringLiteral("SubAxisPos"), corner);
   if (corner >= 0 && corner <= 4) subAxisPosition = corner;
+}
+
+void CPilvo3DView::InstallNcChecks() {
+  CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
+  auto* toolPathDefault =
+      manager ? dynamic_cast<CRenderingObjectToolPath*>(manager->toolPathDefault.get()) : nullptr;
+  if (toolPathDefault) toolPathDefault->checks = MakeNcCheckItems(m_pipeline.Plugins().ncCheckPlugins);
 }
 
 void CPilvo3DView::ProfileAll(bool save) {

@@ -39,6 +39,8 @@ public:
   // The view's section "Pilvo3DView" and the sections of the managers.
   void Profile(bool save) override;
   void ProfileAll(bool save);
+  // One check item per NC check plug-in in the tool path template.
+  void InstallNcChecks();
 
   // The commands whose row in the command table gives the view an action
   // or a modeless dialog.

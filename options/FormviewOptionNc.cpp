@@ -1,12 +1,10 @@
+#include "nc/ui/RenderingObjectToolPath.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "options/FormviewOption.h"
 #include "options/FormviewOptionNcPages.h"
 #include "render/FormviewGeometricModelColor.h"
 #include "render/ManagerRenderingObject.h"
 
-// The tool path's colour tables and code checks get their pages with the
-// code check and code list; until then "ツールパス" holds its own page and
-// the template's "デフォルト".
 std::vector<COptionPageFactory> MakeNcOptionPages() {
   auto toolPathTemplate = [] {
     CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
@@ -22,6 +20,11 @@ std::vector<COptionPageFactory> MakeNcOptionPages() {
       {QStringLiteral("デフォルト"), true,
        [toolPathTemplate](const COptionTargets& t, QWidget* p) {
          return new CFormviewOptionTemplateLook(t, toolPathTemplate(), true, p);
+       }},
+      {QStringLiteral("デフォルトコードチェック"), true,
+       [toolPathTemplate](const COptionTargets& t, QWidget* p) {
+         return new CFormviewOptionCodeCheck(t, dynamic_cast<CRenderingObjectToolPath*>(toolPathTemplate()),
+                                             p);
        }},
       {QStringLiteral("工具モデル"), false,
        [](const COptionTargets& t, QWidget* p) { return new CFormviewOptionToolModel(t, p); }},

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/base/ColorSwatch.h"
 #include "app/base/DialogDataExchange.h"
+#include "nc/ui/DialogCodeCheck.h"
 #include "nc/ui/RenderingObjectToolPath.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "render/DialogRenderingObject.h"
@@ -171,4 +173,49 @@ bool CFormviewOptionToolModel::Validate() {
 
 void CFormviewOptionToolModel::Commit() {
   if (CToolModelRenderingObject* tool = ToolModelObject()) tool->makingPrecision = m_read;
+}
+
+// ---- "デフォルトコードチェック" -------------------------------------------------
+
+CFormviewOptionCodeCheck::CFormviewOptionCodeCheck(const COptionTargets& targets,
+                                                   CRenderingObjectToolPath* templ, QWidget* parent)
+    : CFormviewOption(targets, parent), m_template(templ) {
+  m_list = new CNcCheckList(false, this);
+  connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row) { EditReferenceValue(row); });
+  connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    const int row = m_list->EditableRowAt(pos, m_copy);
+    if (row < 0) return;
+    m_list->selectRow(row);
+    if (m_list->ExecReferenceMenu(pos)) EditReferenceValue(row);
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_list);
+  Load();
+}
+
+void CFormviewOptionCodeCheck::Load() {
+  m_copy.clear();
+  if (m_template) {
+    for (const CNcCheckItem& item : m_template->checks) {
+      CNcCheckItem copy;
+      copy.name = item.name;
+      copy.referenceName = item.referenceName;
+      copy.referenceValue = item.referenceValue;
+      m_copy.push_back(std::move(copy));
+    }
+  }
+  m_list->Refresh(m_copy);
+}
+
+bool CFormviewOptionCodeCheck::EditReferenceValue(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= m_copy.size()) return false;
+  if (!EditNcCheckReferenceValue(m_copy[static_cast<size_t>(row)], this)) return false;
+  m_list->Refresh(m_copy);
+  return true;
+}
+
+void CFormviewOptionCodeCheck::Commit() {
+  if (!m_template) return;
+  const size_t rows = std::min(m_copy.size(), m_template->checks.size());
+  for (size_t k = 0; k < rows; ++k) m_template->checks[k].referenceValue = m_copy[k].referenceValue;
 }

@@ -5,9 +5,14 @@
 // the cutter, shank and holder.
 #pragma once
 
+#include <vector>
+
+#include "nc/NcCheck.h"
 #include "options/FormviewOption.h"
 
+class CNcCheckList;
 class CRenderingObject;
+class CRenderingObjectToolPath;
 class CRenderingObjectGeometricModel;
 class QComboBox;
 
@@ -71,4 +76,26 @@ public:
 private:
   QLineEdit* m_precision;
   float m_read = 0.0f;
+};
+
+// "デフォルトコードチェック": the reference values of the template's checks,
+// edited on a copy ("基準値..." or a double click on a row that has one) and
+// written into the template's items on OK.
+class CFormviewOptionCodeCheck : public CFormviewOption {
+  Q_OBJECT
+
+public:
+  CFormviewOptionCodeCheck(const COptionTargets& targets, CRenderingObjectToolPath* templ, QWidget* parent);
+  void Load() override;
+  bool Validate() override { return true; }
+  void Commit() override;
+
+  CNcCheckList* List() const { return m_list; }
+  // "基準値..." on row of the copy; true when the value changed.
+  bool EditReferenceValue(int row);
+
+private:
+  CRenderingObjectToolPath* m_template;
+  std::vector<CNcCheckItem> m_copy;  // names and values only
+  CNcCheckList* m_list;
 };

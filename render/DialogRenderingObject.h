@@ -34,6 +34,7 @@ enum RenderingObjectDialogKind : int {
   kDialogPointColor = 364,
   kDialogPointSize = 365,
   kDialogProperty = 366,
+  kDialogCodeCheck = 380,
 };
 
 class CDialogRenderingObject : public CZtDialogModeless {

@@ -54,4 +54,19 @@ QString OutOfRangeMessage(float min, float max) {
   return QStringLiteral("%1 から %2 までの数値を入力してください。").arg(FormatFloat(min), FormatFloat(max));
 }
 
+bool ReadDouble(QLineEdit* edit, double& value) {
+  bool ok = false;
+  const double parsed = edit->text().toDouble(&ok);
+  if (!ok || !std::isfinite(parsed)) return Refuse(edit, kNotANumber);
+  value = parsed;
+  return true;
+}
+
+QString FormatDouble(double value) {
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (error != std::errc()) return QString::number(value, 'g', 17);
+  return QString::fromLatin1(text, static_cast<int>(end - text));
+}
+
 }  // namespace dialogdata

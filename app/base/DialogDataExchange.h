@@ -32,4 +32,9 @@ QString FormatFloat(float value);
 // The message shown for a number outside [min, max].
 QString OutOfRangeMessage(float min, float max);
 
+// As ReadFloat, in double precision.
+bool ReadDouble(QLineEdit* edit, double& value);
+// The shortest fixed-point text that reads back as value.
+QString FormatDouble(double value);
+
 }  // namespace dialogdata

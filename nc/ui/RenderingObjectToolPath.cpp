@@ -136,6 +136,7 @@ CRenderingObjectToolPath::CRenderingObjectToolPath(const CRenderingObjectToolPat
   renderLineBitLength = templ->renderLineBitLength;
   std::copy(templ->feedrateBorders, templ->feedrateBorders + kBorderCount, feedrateBorders);
   std::copy(templ->lengthBorders, templ->lengthBorders + kBorderCount, lengthBorders);
+  checks = templ->checks;
   label = new COGLJText(fontSize, fontName.c_str(), COGLJText::kBottomLeft);
   label->SetPlainText(name);
 }
@@ -810,6 +811,17 @@ void CRenderingObjectToolPath::Profile(bool save, const wchar_t* suffix) {
     SetFeedrateBorders(feedrates);
     SetLengthBorders(lengths);
   }
+  // Each check's reference value under "name_referenceName"; checks without
+  // a reference value have no key.
+  for (CNcCheckItem& item : checks) {
+    const std::wstring key = NcCheckSettingsKey(item);
+    if (!key.empty()) profile.Double(QString::fromStdWString(key), item.referenceValue);
+  }
+}
+
+bool CRenderingObjectToolPath::RunCheck(int k) {
+  if (k < 0 || static_cast<size_t>(k) >= checks.size()) return false;
+  return RunNcCheck(checks[static_cast<size_t>(k)], codes);
 }
 
 void InstallNcRenderingParts(CManagerRenderingObject& manager) {

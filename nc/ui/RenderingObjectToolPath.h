@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "nc/NcCheck.h"
 #include "nc/ZtNcCode.h"
 #include "render/RenderingObject.h"
 
@@ -113,6 +114,10 @@ public:
   // The element indices drawn: [first, last]; false when none.
   bool DrawnRange(size_t& first, size_t& last) const;
 
+  // Runs check item k over the program; false when k is no item or the
+  // check failed (the item then stays as it was).
+  bool RunCheck(int k);
+
   CZtNcCodePtrArray codes;
   COGLJText* label = nullptr;  // owned
   TZtVector3<float> boundsMin{0.0f, 0.0f, 0.0f};
@@ -130,6 +135,9 @@ public:
   uint32_t renderLineBitLength = 0;
   float feedrateBorders[kBorderCount] = {};
   float lengthBorders[kBorderCount] = {};
+  // The NC checks of the plug-ins, copied from the template; each object
+  // keeps its own reference values and results.
+  std::vector<CNcCheckItem> checks;
 
 private:
   // The caches are kept with flags of their own: a path at the origin or a

@@ -7,7 +7,7 @@
 
 #include "app/CommandIds.h"
 #include "app/TreeCtrlRenderingObject.h"
-#include "nc/ui/DialogCodeCheck.h"
+#include "nc/ui/DialogToolPathProperty.h"
 #include "render/DialogRenderingObject.h"
 #include "render/RenderingObject.h"
 
@@ -226,13 +226,17 @@ bool CDockablePaneObjectTree::OpenPropertyDialog(int commandId, CRenderingObject
       {cmd::kTreeFaceAlpha, kDialogFaceAlpha},
       {cmd::kTreeProperty, kDialogProperty},
       {cmd::kTreeModelPosition, kDialogModelPosition},
+      {cmd::kTreeToolPathColor, kDialogToolPathLineColor},
+      {cmd::kTreeArcPrecision, kDialogArcPrecision},
+      {cmd::kTreeMachiningStartPoint, kDialogMachiningStartPoint},
+      {cmd::kTreeRapidFeedrate, kDialogRapidFeedrate},
       {cmd::kTreeCodeCheck, kDialogCodeCheck},
   };
   int kind = 0;
   for (const auto& [command, dialogKind] : kDialogOfCommand)
     if (command == commandId) kind = dialogKind;
   CDialogRenderingObject* dialog = MakeRenderingObjectDialog(kind, object, this);
-  if (!dialog && kind == kDialogCodeCheck) dialog = MakeCodeCheckDialog(object, this);
+  if (!dialog) dialog = MakeToolPathDialog(kind, object, this);
   if (!dialog) return false;
   // The scene's display lists live in the view's context, the main window's
   // OpenGL widget; a change drops them there, and the view draws again.

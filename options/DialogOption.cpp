@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -81,6 +82,12 @@ CDialogOption::CDialogOption(const COptionTargets& targets, QWidget* parent)
   m_tree->resizeColumnToContents(0);
   const int frame = 2 * m_tree->frameWidth() + m_tree->verticalScrollBar()->sizeHint().width();
   m_tree->setFixedWidth(std::max(190, m_tree->header()->sectionSize(0) + frame));
+  // Tall enough for every item shown on opening, so that none is hidden
+  // below the bottom edge.
+  int shownItems = 0;
+  for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+    shownItems += !(*it)->parent() || (*it)->parent()->isExpanded();
+  m_tree->setMinimumHeight(shownItems * m_tree->sizeHintForRow(0) + 2 * m_tree->frameWidth());
 
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &CDialogOption::OnCurrentItemChanged);
   m_tree->setCurrentItem(view);

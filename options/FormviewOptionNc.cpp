@@ -1,3 +1,4 @@
+#include "nc/ui/FormviewToolPathColor.h"
 #include "nc/ui/RenderingObjectToolPath.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "options/FormviewOption.h"
@@ -5,10 +6,20 @@
 #include "render/FormviewGeometricModelColor.h"
 #include "render/ManagerRenderingObject.h"
 
+// "ツールパス" with the pages of the template every new tool path copies:
+// "デフォルト", its four line colour pages and its code checks; then
+// "工具モデル" with the colour and material pages of the tool's parts.
 std::vector<COptionPageFactory> MakeNcOptionPages() {
   auto toolPathTemplate = [] {
     CManagerRenderingObject* manager = CManagerRenderingObject::GetInstance();
     return manager ? manager->toolPathDefault.get() : nullptr;
+  };
+  // A colour page of the template, none without one.
+  auto colourPage = [toolPathTemplate](auto make) {
+    return [toolPathTemplate, make](const COptionTargets&, QWidget* p) -> CFormview* {
+      auto* templ = dynamic_cast<CRenderingObjectToolPath*>(toolPathTemplate());
+      return templ ? make(templ, p) : nullptr;
+    };
   };
   auto partTemplate = [](int part) -> CRenderingObjectGeometricModel* {
     CToolModelRenderingObject* tool = ToolModelObject();
@@ -21,6 +32,21 @@ std::vector<COptionPageFactory> MakeNcOptionPages() {
        [toolPathTemplate](const COptionTargets& t, QWidget* p) {
          return new CFormviewOptionTemplateLook(t, toolPathTemplate(), true, p);
        }},
+      {QStringLiteral("デフォルト単色"), true, colourPage([](CRenderingObjectToolPath* templ, QWidget* p) {
+         return new CFormviewToolPathSingleColor(templ, p);
+       })},
+      {QStringLiteral("デフォルトコード別色"), true,
+       colourPage([](CRenderingObjectToolPath* templ, QWidget* p) {
+         return new CFormviewToolPathCodeColor(templ, p);
+       })},
+      {QStringLiteral("デフォルト速度別色"), true,
+       colourPage([](CRenderingObjectToolPath* templ, QWidget* p) {
+         return new CFormviewToolPathBands(CFormviewToolPathBands::kFeedrate, templ, p);
+       })},
+      {QStringLiteral("デフォルト長さ別色"), true,
+       colourPage([](CRenderingObjectToolPath* templ, QWidget* p) {
+         return new CFormviewToolPathBands(CFormviewToolPathBands::kLength, templ, p);
+       })},
       {QStringLiteral("デフォルトコードチェック"), true,
        [toolPathTemplate](const COptionTargets& t, QWidget* p) {
          return new CFormviewOptionCodeCheck(t, dynamic_cast<CRenderingObjectToolPath*>(toolPathTemplate()),

@@ -240,8 +240,3 @@ void CDialogRenderingObjectCodeCheck::keyPressEvent(QKeyEvent* event) {
   }
   CDialogRenderingObject::keyPressEvent(event);
 }
-
-CDialogRenderingObject* MakeCodeCheckDialog(CRenderingObject* object, QWidget* parent) {
-  auto* toolPath = dynamic_cast<CRenderingObjectToolPath*>(object);
-  return toolPath ? new CDialogRenderingObjectCodeCheck(toolPath, parent) : nullptr;
-}

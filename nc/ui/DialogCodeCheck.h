@@ -92,6 +92,3 @@ private:
   CNcCheckList* m_list;
   bool m_highlighting = false;
 };
-
-// The code check of object, or null when object is no tool path.
-CDialogRenderingObject* MakeCodeCheckDialog(CRenderingObject* object, QWidget* parent);

@@ -170,7 +170,7 @@ TEST_F(OptionDialogTest, PageTreeOfEachProductWithTheNcItemsOnlyInTheNcProduct) 
     EXPECT_EQ(CFakePage::commits, c.commits) << "OK applies every page";
     app.reset();
   }
-  NcOptionPages().clear();
+  NcOptionPages() = MakeNcOptionPages();  // the real pages for the tests after this one
 }
 
 TEST_F(OptionDialogTest, OkWithoutChangesKeepsEveryDisplayListAndAChangeDropsOnlyItsOwn) {
@@ -404,12 +404,15 @@ TEST_F(OptionDialogTest, NcPagesSetWhichFilesAreNcProgramsAndHowToolsAreMade) {
   CToolModelRenderingObject* tool = ToolModelObject();
   ASSERT_NE(tool, nullptr);
   RunOptions([&](CDialogOption& dialog) {
-    EXPECT_EQ(TreeTexts(dialog.Tree()).mid(11, 10),
+    EXPECT_EQ(TreeTexts(dialog.Tree()).mid(11, 15),
               (QStringList{QStringLiteral("+ツールパス"), QStringLiteral("  デフォルト"),
-                           QStringLiteral("+工具モデル"), QStringLiteral("  工具先端モデル色"),
-                           QStringLiteral("  工具先端モデルマテリアル"), QStringLiteral("  シャンクモデル色"),
-                           QStringLiteral("  シャンクモデルマテリアル"), QStringLiteral("  ホルダモデル色"),
-                           QStringLiteral("  ホルダモデルマテリアル"), QStringLiteral("解析")}));
+                           QStringLiteral("  デフォルト単色"), QStringLiteral("  デフォルトコード別色"),
+                           QStringLiteral("  デフォルト速度別色"), QStringLiteral("  デフォルト長さ別色"),
+                           QStringLiteral("  デフォルトコードチェック"), QStringLiteral("+工具モデル"),
+                           QStringLiteral("  工具先端モデル色"), QStringLiteral("  工具先端モデルマテリアル"),
+                           QStringLiteral("  シャンクモデル色"), QStringLiteral("  シャンクモデルマテリアル"),
+                           QStringLiteral("  ホルダモデル色"), QStringLiteral("  ホルダモデルマテリアル"),
+                           QStringLiteral("解析")}));
     EXPECT_EQ(Field<QLineEdit>(dialog, QStringLiteral("ツールパス"), "ncExtensions")->text(),
               QStringLiteral("*.nc;*.ncd"));
     // Pieces shorter than 3 characters or without the dot are dropped.

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
@@ -22,6 +24,7 @@ namespace guitest {
 void ProgramTest::SetUp() { settingsstore::Store().clear(); }
 
 void ProgramTest::TearDown() {
+  CancelPopupWaits();
   app.reset();
   settingsstore::Store().clear();
 }
@@ -132,11 +135,31 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   return QTest::qWaitFor(condition, milliseconds);
 }
 
+namespace {
+
+// The pollers of WhenPopupOpens that still wait.
+std::vector<QPointer<QTimer>>& PopupWaits() {
+  static std::vector<QPointer<QTimer>> waits;
+  return waits;
+}
+
+}  // namespace
+
+void CancelPopupWaits() {
+  for (const QPointer<QTimer>& timer : PopupWaits())
+    if (timer) {
+      timer->stop();
+      delete timer.data();
+    }
+  PopupWaits().clear();
+}
+
 void WhenPopupOpens(const std::function<void(QWidget* popup)>& action) {
   // Polls from the nested event loop that the popup or modal window runs.
-  // Gives up after five seconds, so that a popup that never came cannot
-  // catch a later one.
+  // Gives up after 250 polls, so that a popup that never came cannot catch
+  // a later one in the same test; TearDown ends the wait with the test.
   auto* timer = new QTimer;
+  PopupWaits().emplace_back(timer);
   timer->setInterval(20);
   auto polls = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, action, polls] {

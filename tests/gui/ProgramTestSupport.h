@@ -81,5 +81,9 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000);
 // Runs action once the current event handling has opened a popup menu or
 // a modal window: menu.exec() and friends do not return to the test.
 void WhenPopupOpens(const std::function<void(QWidget* popup)>& action);
+// Forgets every WhenPopupOpens still waiting, so that a wait for a popup
+// that never came cannot act on a later test's popup (ProgramTest's
+// TearDown calls it).
+void CancelPopupWaits();
 
 }  // namespace guitest

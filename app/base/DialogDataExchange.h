@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 class QLineEdit;
 
@@ -24,6 +25,11 @@ bool ParseFloat(const QLineEdit* edit, float& value);
 // As ReadFloat; a number outside [min, max] (compared in single precision)
 // shows "<min> から <max> までの数値を入力してください。".
 bool ReadFloatInRange(QLineEdit* edit, float min, float max, float& value);
+
+// Double-precision and unsigned 32-bit readers with the message of
+// ReadFloat; ReadUnsigned takes whole numbers 0 to 4294967295 only.
+bool ReadDouble(QLineEdit* edit, double& value);
+bool ReadUnsigned(QLineEdit* edit, uint32_t& value);
 
 // The shortest fixed-point text that reads back as value ("1", "0.001",
 // "10000000").

@@ -34,6 +34,7 @@ enum RenderingObjectDialogKind : int {
   kDialogPointColor = 364,
   kDialogPointSize = 365,
   kDialogProperty = 366,
+  kDialogCodeList = 381,
 };
 
 class CDialogRenderingObject : public CZtDialogModeless {
@@ -58,7 +59,12 @@ public:
   // was refused or the object is gone.
   bool OnApply();
 
+  // A move of the object, element index, was picked in the view.
+  virtual void OnElementPicked(int index) {}
+
 protected:
+  // Before the dialog changes the object outside "適用".
+  void PrepareChange();
   // Reads the controls and changes the object; false (after the message)
   // when a control is refused.
   virtual bool Apply() { return true; }

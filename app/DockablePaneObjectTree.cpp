@@ -7,6 +7,7 @@
 
 #include "app/CommandIds.h"
 #include "app/TreeCtrlRenderingObject.h"
+#include "nc/ui/DialogCodeList.h"
 #include "render/DialogRenderingObject.h"
 #include "render/RenderingObject.h"
 
@@ -215,6 +216,12 @@ void CDockablePaneObjectTree::OnPropertyCommand(int id) {
   OpenPropertyDialog(id, object);
 }
 
+bool CDockablePaneObjectTree::OpenObjectDialog(int commandId, CRenderingObject* object) {
+  const int required = RequiredKind(commandId);
+  if (!object || required < 0 || (required != 0 && object->GetKind() != required)) return false;
+  return OpenPropertyDialog(commandId, object);
+}
+
 bool CDockablePaneObjectTree::OpenPropertyDialog(int commandId, CRenderingObject* object) {
   static const std::pair<int, int> kDialogOfCommand[] = {
       {cmd::kTreePointColor, kDialogPointColor},
@@ -225,11 +232,13 @@ bool CDockablePaneObjectTree::OpenPropertyDialog(int commandId, CRenderingObject
       {cmd::kTreeFaceAlpha, kDialogFaceAlpha},
       {cmd::kTreeProperty, kDialogProperty},
       {cmd::kTreeModelPosition, kDialogModelPosition},
+      {cmd::kTreeCodeList, kDialogCodeList},
   };
   int kind = 0;
   for (const auto& [command, dialogKind] : kDialogOfCommand)
     if (command == commandId) kind = dialogKind;
   CDialogRenderingObject* dialog = MakeRenderingObjectDialog(kind, object, this);
+  if (!dialog) dialog = MakeCodeListDialog(kind, object, this);
   if (!dialog) return false;
   // The scene's display lists live in the view's context, the main window's
   // OpenGL widget; a change drops them there, and the view draws again.

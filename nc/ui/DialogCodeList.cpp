@@ -40,7 +40,8 @@ constexpr int kPictureHeight = 15;
 
 enum class Picture { kStepBackward, kReplayBackward, kStop, kReplayForward, kStepForward };
 
-// Triangles 6 pixels wide and 11 high, bars 2 wide, on the middle row 7.
+// Triangles 6 pixels wide and 11 high, bars 2 wide, on the middle row 7;
+// a bar stands one pixel apart from its triangle.
 void Triangle(QPainter& painter, int left, bool pointsRight) {
   const int tip = pointsRight ? left + 5 : left;
   const int base = pointsRight ? left : left + 5;
@@ -57,7 +58,7 @@ QIcon PictureIcon(Picture picture, const QColor& color) {
   painter.setBrush(color);
   switch (picture) {
     case Picture::kStepBackward:  // a left-pointing triangle followed by a bar
-      Triangle(painter, 4, false);
+      Triangle(painter, 3, false);
       Bar(painter, 10);
       break;
     case Picture::kReplayBackward:
@@ -72,7 +73,7 @@ QIcon PictureIcon(Picture picture, const QColor& color) {
       break;
     case Picture::kStepForward:  // a bar followed by a right-pointing triangle
       Bar(painter, 4);
-      Triangle(painter, 6, true);
+      Triangle(painter, 7, true);
       break;
   }
   return QIcon(pixmap);

@@ -233,6 +233,8 @@ TEST_F(CodeListTest, ButtonsMoveTheRangeAndGreyTheLinesOutsideIt) {
   Click(dialog, "firstLine");
   for (int k = 0; k < 5; ++k) Click(dialog, "stepForward");
   ExpectState(dialog, 4, 5, kIdle, "trail of two");
+  ClickRow(dialog, 5);
+  Shot(dialog->grab().toImage(), QStringLiteral("code_list"));
 }
 
 TEST_F(CodeListTest, ReplayRunsToTheEndOnItsTimerAndStopRestoresTheButtons) {
@@ -348,6 +350,7 @@ TEST_F(CodeListTest, TheSettingsDialogRefusesTextThatIsNoNumberAndStoresWhatOkRe
       popup->close();
       return;
     }
+    Shot(setting->grab().toImage(), QStringLiteral("code_list_setting"));
     shown << setting->windowTitle() << setting->UpdateInterval()->text() << setting->StepCount()->text()
           << setting->StepUnit()->currentText() << setting->TrailCount()->text();
     const auto type = [](QLineEdit* edit, const QString& text) {

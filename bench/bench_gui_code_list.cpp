@@ -2,6 +2,7 @@
 // running program:
 //
 //   open:     from "コードリスト..." to the dialog painted with its first rows
+//   scroll:   the list a page down at a time, and to its last row
 //   steps:    "手動順送り" by one line and by one cutting section, each step
 //             with the list repainted, then the view's frame after it
 //             (grabFramebuffer(): the paint plus reading the pixels back)
@@ -17,6 +18,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,6 +72,29 @@ CDialogRenderingObjectCodeList* OpenCodeList(CPilvo3DApp& app, CRenderingObjectT
   std::printf("open: %.1f ms to make and show the dialog, %.1f ms with its first paint (%d rows)\n", made,
               MillisecondsSince(start), dialog->Model()->rowCount());
   return dialog;
+}
+
+void Scrolling(CDialogRenderingObjectCodeList& dialog) {
+  QTableView* list = dialog.List();
+  QScrollBar* bar = list->verticalScrollBar();
+  bar->setValue(0);
+  list->viewport()->repaint();
+  std::vector<double> pages;
+  for (int k = 0; k < 200; ++k) {
+    const Clock::time_point start = Clock::now();
+    bar->setValue(bar->value() + bar->pageStep());
+    list->viewport()->repaint();
+    pages.push_back(MillisecondsSince(start));
+  }
+  const Clock::time_point start = Clock::now();
+  list->scrollToBottom();
+  list->viewport()->repaint();
+  const double bottom = MillisecondsSince(start);
+  const Figures f = Summarise(pages);
+  std::printf(
+      "scrolling: 200 pages down, each with the repaint, median %.3f ms, max %.1f ms; to the last row %.1f "
+      "ms\n",
+      f.median, f.max, bottom);
 }
 
 void Steps(CDialogRenderingObjectCodeList& dialog, CPilvo3DView& view, int unit, int steps,
@@ -171,6 +196,7 @@ int main(int argc, char** argv) {
       CDialogRenderingObjectCodeList* dialog = toolPath ? OpenCodeList(app, *toolPath) : nullptr;
       if (dialog) {
         std::printf("view: %d x %d pixels\n", app.View()->width(), app.View()->height());
+        Scrolling(*dialog);
         Steps(*dialog, *app.View(), kStepLines, steps, "one line");
         Steps(*dialog, *app.View(), kStepCuttingSection, steps, "one cutting section");
         Replay(*dialog, *app.View(), 10.0);

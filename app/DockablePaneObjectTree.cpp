@@ -216,6 +216,12 @@ void CDockablePaneObjectTree::OnPropertyCommand(int id) {
   OpenPropertyDialog(id, object);
 }
 
+bool CDockablePaneObjectTree::OpenObjectDialog(int commandId, CRenderingObject* object) {
+  const int required = RequiredKind(commandId);
+  if (!object || required < 0 || (required != 0 && object->GetKind() != required)) return false;
+  return OpenPropertyDialog(commandId, object);
+}
+
 bool CDockablePaneObjectTree::OpenPropertyDialog(int commandId, CRenderingObject* object) {
   static const std::pair<int, int> kDialogOfCommand[] = {
       {cmd::kTreePointColor, kDialogPointColor},
@@ -230,6 +236,7 @@ bool CDockablePaneObjectTree::OpenPropertyDialog(int commandId, CRenderingObject
       {cmd::kTreeArcPrecision, kDialogArcPrecision},
       {cmd::kTreeMachiningStartPoint, kDialogMachiningStartPoint},
       {cmd::kTreeRapidFeedrate, kDialogRapidFeedrate},
+      {cmd::kTreeCodeList, kDialogCodeList},
       {cmd::kTreeCodeCheck, kDialogCodeCheck},
   };
   int kind = 0;

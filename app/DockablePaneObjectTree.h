@@ -53,6 +53,11 @@ public:
   // and the open one comes to the front.  Returns the dialog on screen.
   static CDialogRenderingObject* ShowPropertyDialog(CDialogRenderingObject* dialog);
 
+  // Opens the dialog of the property command commandId for object, as the
+  // context menu does for the caret item's object; false when the command
+  // does not apply to the object or has no dialog.
+  bool OpenObjectDialog(int commandId, CRenderingObject* object);
+
 signals:
   // A command for the main window ("すべて閉じる" sends close-all there).
   void mainWindowCommand(int id);

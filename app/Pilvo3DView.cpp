@@ -20,6 +20,7 @@
 #include "app/CommandTable.h"
 #include "app/DialogRotateSlider.h"
 #include "app/DialogViewForm.h"
+#include "app/DockablePaneObjectTree.h"
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
 #include "app/TreeCtrlRenderingObject.h"
@@ -30,6 +31,7 @@
 #include "nc/ui/RenderingObjectToolPath.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "render/DialogPickObjectDecision.h"
+#include "render/DialogRenderingObject.h"
 #include "render/ManagerRenderingObject.h"
 #include "render/ManagerTemporaryObject.h"
 #include "render/RenderingObjectAxis.h"
@@ -162,6 +164,10 @@ void CPilvo3DView::AttachFrame(CMainFrame* frame) {
           [this](int index) { m_pipeline.ImportRecentFile(index); });
   connect(frame, &CMainFrame::viewRedrawRequested, this, qOverload<>(&CPilvo3DView::update));
   m_pipeline.recentFilesChanged = [frame](const QStringList& files) { frame->SetRecentFiles(files); };
+  m_pipeline.showCodeList = [frame](CRenderingObjectToolPath* toolPath) {
+    if (CDockablePaneObjectTree* pane = frame->ObjectTreePane())
+      pane->OpenObjectDialog(cmd::kTreeCodeList, toolPath);
+  };
   frame->SetRecentFiles(m_pipeline.RecentFiles());
 }
 
@@ -326,8 +332,14 @@ void CPilvo3DView::HideDecisionDialog() {
 
 void CPilvo3DView::PicksChanged(int mode, const CPickObject* changed) {
   if (mode == 1 && changed && changed->renderingObject) {
+    CRenderingObject* object = changed->renderingObject;
     if (CTreeCtrlRenderingObject* tree = Tree())
-      if (QTreeWidgetItem* item = tree->FindItem(changed->renderingObject)) tree->SelectOnly(item);
+      if (QTreeWidgetItem* item = tree->FindItem(object)) tree->SelectOnly(item);
+    // A picked move shows its line in the tool path's open code list.
+    const CPickInformation& hit = changed->information;
+    if (hit.nameCount >= 4 && object->GetKind() == kKindToolPath)
+      if (CDialogRenderingObject* codeList = object->FindDialog(kDialogCodeList))
+        codeList->OnElementPicked(static_cast<int>(hit.names[3]));
   }
   emit m_dialogHost->picksChanged(mode);
 }

@@ -58,10 +58,14 @@ void CDialogRenderingObject::SetViewHooks(std::function<void()> beforeChange, st
 
 bool CDialogRenderingObject::OnApply() {
   if (!m_object) return false;
-  if (m_beforeChange) m_beforeChange();
+  PrepareChange();
   if (!Apply()) return false;
   Redraw();
   return true;
+}
+
+void CDialogRenderingObject::PrepareChange() {
+  if (m_beforeChange) m_beforeChange();
 }
 
 void CDialogRenderingObject::Redraw() {

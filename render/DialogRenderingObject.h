@@ -35,6 +35,7 @@ enum RenderingObjectDialogKind : int {
   kDialogPointSize = 365,
   kDialogProperty = 366,
   kDialogCodeCheck = 380,
+  kDialogCodeList = 381,
 };
 
 class CDialogRenderingObject : public CZtDialogModeless {
@@ -59,7 +60,12 @@ public:
   // was refused or the object is gone.
   bool OnApply();
 
+  // A move of the object, element index, was picked in the view.
+  virtual void OnElementPicked(int index) {}
+
 protected:
+  // Before the dialog changes the object outside "適用".
+  void PrepareChange();
   // Reads the controls and changes the object; false (after the message)
   // when a control is refused.
   virtual bool Apply() { return true; }

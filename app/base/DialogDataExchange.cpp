@@ -43,6 +43,24 @@ bool ReadFloatInRange(QLineEdit* edit, float min, float max, float& value) {
   return true;
 }
 
+bool ReadDouble(QLineEdit* edit, double& value) {
+  bool ok = false;
+  const double parsed = edit->text().toDouble(&ok);
+  if (!ok || !std::isfinite(parsed)) return Refuse(edit, kNotANumber);
+  value = parsed;
+  return true;
+}
+
+bool ReadUnsigned(QLineEdit* edit, uint32_t& value) {
+  bool ok = false;
+  // Decimal digits; white space around them is allowed, as for the other
+  // fields.  A sign or a fraction is refused.
+  const uint parsed = edit->text().trimmed().toUInt(&ok, 10);
+  if (!ok) return Refuse(edit, kNotANumber);
+  value = static_cast<uint32_t>(parsed);
+  return true;
+}
+
 QString FormatFloat(float value) {
   char text[64];
   const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
@@ -52,14 +70,6 @@ QString FormatFloat(float value) {
 
 QString OutOfRangeMessage(float min, float max) {
   return QStringLiteral("%1 から %2 までの数値を入力してください。").arg(FormatFloat(min), FormatFloat(max));
-}
-
-bool ReadDouble(QLineEdit* edit, double& value) {
-  bool ok = false;
-  const double parsed = edit->text().toDouble(&ok);
-  if (!ok || !std::isfinite(parsed)) return Refuse(edit, kNotANumber);
-  value = parsed;
-  return true;
 }
 
 QString FormatDouble(double value) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 class QLineEdit;
 
@@ -25,6 +26,11 @@ bool ParseFloat(const QLineEdit* edit, float& value);
 // shows "<min> から <max> までの数値を入力してください。".
 bool ReadFloatInRange(QLineEdit* edit, float min, float max, float& value);
 
+// Double-precision and unsigned 32-bit readers with the message of
+// ReadFloat; ReadUnsigned takes whole numbers 0 to 4294967295 only.
+bool ReadDouble(QLineEdit* edit, double& value);
+bool ReadUnsigned(QLineEdit* edit, uint32_t& value);
+
 // The shortest fixed-point text that reads back as value ("1", "0.001",
 // "10000000").
 QString FormatFloat(float value);
@@ -32,8 +38,6 @@ QString FormatFloat(float value);
 // The message shown for a number outside [min, max].
 QString OutOfRangeMessage(float min, float max);
 
-// As ReadFloat, in double precision.
-bool ReadDouble(QLineEdit* edit, double& value);
 // The shortest fixed-point text that reads back as value.
 QString FormatDouble(double value);
 

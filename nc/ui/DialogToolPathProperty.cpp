@@ -13,6 +13,7 @@
 #include "app/base/MessageBox.h"
 #include "app/base/WaitCursor.h"
 #include "nc/ui/DialogCodeCheck.h"
+#include "nc/ui/DialogCodeList.h"
 #include "nc/ui/FormviewToolPathColor.h"
 #include "nc/ui/RenderingObjectToolPath.h"
 
@@ -46,6 +47,8 @@ CDialogRenderingObject* MakeToolPathDialog(int dialogKind, CRenderingObject* obj
       return new CDialogToolPathLineColor(path, parent);
     case kDialogCodeCheck:
       return new CDialogRenderingObjectCodeCheck(path, parent);
+    case kDialogCodeList:
+      return new CDialogRenderingObjectCodeList(path, parent);
     default:
       return nullptr;
   }

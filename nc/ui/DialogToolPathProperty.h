@@ -25,7 +25,7 @@ enum ToolPathDialogKind : int {
 };
 
 // Makes the tool path dialog of dialogKind for object (one of
-// ToolPathDialogKind, or the code check), or null when the object is no tool
+// ToolPathDialogKind, the code check or the code list), or null when the object is no tool
 // path or the kind is none of these.
 CDialogRenderingObject* MakeToolPathDialog(int dialogKind, CRenderingObject* object, QWidget* parent);
 

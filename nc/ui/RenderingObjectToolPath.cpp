@@ -10,6 +10,7 @@
 
 #include "app/base/SettingsStore.h"
 #include "app/base/TextFormat.h"
+#include "nc/CodeListReplay.h"
 #include "nc/ui/ToolModelRenderingObject.h"
 #include "render/ManagerPickObject.h"
 #include "render/ManagerRenderingObject.h"
@@ -320,23 +321,13 @@ void CRenderingObjectToolPath::SetRapidFeedrate(float feedrate) {
   DeleteDisplayLists(kListAll);
 }
 
-int CRenderingObjectToolPath::NextRunEnd(int i, bool cutting) const {
-  const int count = ElementCount();
-  if (i >= count - 1) return count - 1;
-  bool seen = false;
-  for (int k = std::max(i + 1, 0); k < count; ++k) {
-    const bool isCutting = (codes.codes[static_cast<size_t>(k)]->modalFlags & NC_MODAL_CUTTING_MASK) != 0;
-    if (isCutting == cutting)
-      seen = true;
-    else if (seen)
-      return k - 1;
-  }
-  return count - 1;
+int CRenderingObjectToolPath::NextCuttingRunEnd(int i) const {
+  return ::NextRunEnd(CCodeListProgramOfCodes(codes), i, true);
 }
 
-int CRenderingObjectToolPath::NextCuttingRunEnd(int i) const { return NextRunEnd(i, true); }
-
-int CRenderingObjectToolPath::NextNonCuttingRunEnd(int i) const { return NextRunEnd(i, false); }
+int CRenderingObjectToolPath::NextNonCuttingRunEnd(int i) const {
+  return ::NextRunEnd(CCodeListProgramOfCodes(codes), i, false);
+}
 
 // ---- setters ------------------------------------------------------------------------
 

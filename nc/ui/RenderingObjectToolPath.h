@@ -170,7 +170,6 @@ private:
   // Compiles the missing pieces of slotBit, asking yield(k) before piece k.
   template <typename Yield>
   bool CompileElementPieces(unsigned slotBit, Yield&& yield);
-  int NextRunEnd(int i, bool cutting) const;
 };
 
 // Hands the NC parts of the scene, the "ToolPathDefault" template and the

@@ -89,6 +89,29 @@ QLayout* CDialogRenderingObject::MakeButtons() {
   return buttons;
 }
 
+void CDialogRenderingObject::LayOutModePages(QComboBox* mode, QStackedWidget* stack,
+                                             CFormview* const (&pages)[4], const char* const (&names)[4],
+                                             int current) {
+  for (int i = 0; i < 4; ++i) {
+    pages[i]->setObjectName(QString::fromLatin1(names[i]));
+    stack->addWidget(pages[i]);
+  }
+  // A mode outside 0..3 (a hand-edited store) shows the first page.
+  const int shown = current >= 0 && current < 4 ? current : 0;
+  mode->setCurrentIndex(shown);
+  stack->setCurrentIndex(shown);
+  connect(mode, &QComboBox::currentIndexChanged, stack, &QStackedWidget::setCurrentIndex);
+
+  auto* modeRow = new QHBoxLayout;
+  modeRow->addWidget(new QLabel(QStringLiteral("モード："), this));
+  modeRow->addWidget(mode);
+  modeRow->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(modeRow);
+  layout->addWidget(stack);
+  layout->addLayout(MakeButtons());
+}
+
 CDialogRenderingObject* MakeRenderingObjectDialog(int dialogKind, CRenderingObject* object, QWidget* parent) {
   if (!object) return nullptr;
   auto* model = dynamic_cast<CRenderingObjectModel*>(object);
@@ -230,25 +253,9 @@ CDialogRenderingObjectGeometricModelColor::CDialogRenderingObjectGeometricModelC
   m_pages[2] = new CFormviewGeometricModelBands(CFormviewGeometricModelBands::kDraft, object, m_stack);
   m_pages[3] = new CFormviewGeometricModelBands(CFormviewGeometricModelBands::kArea, object, m_stack);
   const char* const names[4] = {"singleColorPage", "materialPage", "draftPage", "areaPage"};
-  for (int i = 0; i < 4; ++i) {
-    m_pages[i]->setObjectName(QString::fromLatin1(names[i]));
-    m_stack->addWidget(m_pages[i]);
-    connect(m_pages[i], &CFormview::targetChanged, this, &CDialogRenderingObjectGeometricModelColor::Redraw);
-  }
-  // A mode outside 0..3 (a hand-edited store) shows the single colour page.
-  const int mode = object->faceColorMode >= 0 && object->faceColorMode < 4 ? object->faceColorMode : 0;
-  m_mode->setCurrentIndex(mode);
-  m_stack->setCurrentIndex(mode);
-  connect(m_mode, &QComboBox::currentIndexChanged, m_stack, &QStackedWidget::setCurrentIndex);
-
-  auto* modeRow = new QHBoxLayout;
-  modeRow->addWidget(new QLabel(QStringLiteral("モード："), this));
-  modeRow->addWidget(m_mode);
-  modeRow->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(modeRow);
-  layout->addWidget(m_stack);
-  layout->addLayout(MakeButtons());
+  LayOutModePages(m_mode, m_stack, m_pages, names, object->faceColorMode);
+  for (CFormview* page : m_pages)
+    connect(page, &CFormview::targetChanged, this, &CDialogRenderingObjectGeometricModelColor::Redraw);
 }
 
 CRenderingObjectGeometricModel* CDialogRenderingObjectGeometricModelColor::Model() const {

@@ -71,6 +71,11 @@ protected:
   virtual bool Apply() { return true; }
   // The buttons "適用" and "閉じる", right-aligned.
   QLayout* MakeButtons();
+  // The layout of a colour-mode dialog: the row "モード：" with mode over
+  // stack, which gets the four pages (named names) and shows page current,
+  // then the buttons.
+  void LayOutModePages(QComboBox* mode, QStackedWidget* stack, CFormview* const (&pages)[4],
+                       const char* const (&names)[4], int current);
   void Redraw();
 
   CRenderingObject* m_object;  // null once the object is gone

@@ -170,24 +170,7 @@ CDialogToolPathLineColor::CDialogToolPathLineColor(CRenderingObjectToolPath* obj
   m_pages[2] = new CFormviewToolPathBands(CFormviewToolPathBands::kFeedrate, object, m_stack);
   m_pages[3] = new CFormviewToolPathBands(CFormviewToolPathBands::kLength, object, m_stack);
   const char* const names[4] = {"singleColorPage", "codePage", "feedratePage", "lengthPage"};
-  for (int i = 0; i < 4; ++i) {
-    m_pages[i]->setObjectName(QString::fromLatin1(names[i]));
-    m_stack->addWidget(m_pages[i]);
-  }
-  // A mode outside 0..3 (a hand-edited store) shows the single colour page.
-  const int mode = object->lineColorMode >= 0 && object->lineColorMode < 4 ? object->lineColorMode : 0;
-  m_mode->setCurrentIndex(mode);
-  m_stack->setCurrentIndex(mode);
-  connect(m_mode, &QComboBox::currentIndexChanged, m_stack, &QStackedWidget::setCurrentIndex);
-
-  auto* modeRow = new QHBoxLayout;
-  modeRow->addWidget(new QLabel(QStringLiteral("モード："), this));
-  modeRow->addWidget(m_mode);
-  modeRow->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(modeRow);
-  layout->addWidget(m_stack);
-  layout->addLayout(MakeButtons());
+  LayOutModePages(m_mode, m_stack, m_pages, names, object->lineColorMode);
 }
 
 bool CDialogToolPathLineColor::Apply() {

@@ -17,6 +17,7 @@
 #include "ProgramTestSupport.h"
 #include "app/MainFrame.h"
 #include "app/Pilvo3DApp.h"
+#include "app/Pilvo3DView.h"
 #include "app/TreeCtrlRenderingObject.h"
 #include "app/base/SettingsStore.h"
 #include "nc/ui/DialogCodeCheck.h"
@@ -140,6 +141,13 @@ TEST_F(CodeCheckDialogTest, RunsTheShippedChecksAndDrawsWhatTheyFoundUntilItClos
   QApplication::processEvents();
   EXPECT_FALSE(dialog.isNull());
   EXPECT_TRUE(dialog->isVisible());
+  // The main window's shortcuts work while the dialog has the focus: F8
+  // fits the view again.
+  View()->renderingRate = 0.01f;
+  dialog->activateWindow();
+  ASSERT_TRUE(guitest::WaitFor([&] { return QApplication::activeWindow() == dialog; }));
+  QTest::keyClick(list, Qt::Key_F8);
+  EXPECT_TRUE(guitest::WaitFor([&] { return View()->renderingRate != 0.01f; }));
 
   // The rapid moves into the stock are drawn over the path.
   const int before = HighlightPixels(Grab());

@@ -21,27 +21,11 @@
 #include "nc/NcCheck.h"
 #include "nc/NcProgramReader.h"
 #include "plugin_interface/PluginRegistry.h"
+#include "plugin_interface/TextCodec.h"
 
 namespace {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (const wchar_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -88,7 +72,7 @@ int main(int argc, char** argv) {
   };
   for (size_t k = 0; k < items.size(); ++k) {
     const auto [best, median] = report(perCheck[k]);
-    std::printf("%-30s %8zu hits  min %7.1f ms  median %7.1f ms\n", Narrow(items[k].name).c_str(),
+    std::printf("%-30s %8zu hits  min %7.1f ms  median %7.1f ms\n", Utf8FromWide(items[k].name).c_str(),
                 items[k].hitLines.size(), best, median);
   }
   const auto [best, median] = report(totals);

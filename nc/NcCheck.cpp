@@ -6,12 +6,9 @@
 #include "nc/ZtNcCode.h"
 #include "plugin_interface/DecimalText.h"
 #include "plugin_interface/PluginRegistry.h"
+#include "plugin_interface/TextCodec.h"
 
 namespace {
-
-std::wstring WideOfAscii(const char* text) {
-  return std::wstring(text, text + std::char_traits<char>::length(text));
-}
 
 // Copies the usable entries of a returned block into hits.
 void TakeHits(HGLOBAL block, uint32_t reported, size_t elementCount, std::vector<int32_t>& hits) {
@@ -75,12 +72,12 @@ std::wstring NcCheckReferenceValueText(const CNcCheckItem& item) {
   // "%9.4lf" of the C locale, whatever locale the user's program runs in.
   std::string text = FormatFixedText(item.referenceValue, 4);
   if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
-  return WideOfAscii(text.c_str());
+  return WideFromUtf8(text);
 }
 
 std::wstring NcCheckHitCountText(const CNcCheckItem& item) {
   if (!item.hasRun) return L"未";
   char text[32];
   std::snprintf(text, sizeof text, "%5zu", item.hitLines.size());
-  return WideOfAscii(text);
+  return WideFromUtf8(text);
 }

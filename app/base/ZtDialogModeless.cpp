@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QScreen>
 #include <QShowEvent>
@@ -49,6 +50,11 @@ QString CZtDialogModeless::SettingsSection() const {
   QString name = QString::fromLatin1(metaObject()->className());
   if (name.startsWith(QLatin1Char('C'))) name.remove(0, 1);
   return name;
+}
+
+QSize CZtDialogModeless::DialogUnits(const QWidget* widget, int across, int down) {
+  const QFontMetrics metrics(widget->font());
+  return {across * metrics.averageCharWidth() / 4, down * metrics.height() / 8};
 }
 
 QPoint CZtDialogModeless::ClampInto(const QPoint& wanted, const QSize& size, const QRect& available) {

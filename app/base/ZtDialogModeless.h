@@ -55,6 +55,9 @@ public:
   // The top-left corner that puts a rectangle of size at wanted inside
   // available (as much of it as fits, from the top left).
   static QPoint ClampInto(const QPoint& wanted, const QSize& size, const QRect& available);
+  // Pixels of a size given in dialog units of widget's font: a quarter of
+  // the average character width across, an eighth of the line height down.
+  static QSize DialogUnits(const QWidget* widget, int across, int down);
 
 signals:
   // Emitted when the dialog becomes the active window (not when it loses it).

@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,13 +19,6 @@
 namespace {
 
 constexpr int kColumnWidths[] = {90, 90, 60, 40};
-
-// A size in dialog units of the widget's font: a quarter of the average
-// character width across, an eighth of the line height down.
-QSize DialogUnits(const QWidget* widget, int across, int down) {
-  const QFontMetrics metrics = widget->fontMetrics();
-  return {across * metrics.averageCharWidth() / 4, down * metrics.height() / 8};
-}
 
 }  // namespace
 
@@ -48,7 +40,7 @@ CDialogReferenceValue::CDialogReferenceValue(const std::wstring& referenceName, 
   layout->addWidget(label);
   layout->addWidget(m_edit);
   layout->addWidget(buttons);
-  setMinimumWidth(DialogUnits(this, 113, 55).width());
+  setMinimumWidth(CZtDialogModeless::DialogUnits(this, 113, 55).width());
   m_edit->selectAll();
 }
 
@@ -231,12 +223,4 @@ void CDialogRenderingObjectCodeCheck::RemoveHighlights() {
   m_highlighting = false;
   if (CManagerTemporaryObject* temporary = CManagerTemporaryObject::GetInstance()) temporary->Clear();
   Redraw();
-}
-
-void CDialogRenderingObjectCodeCheck::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  CDialogRenderingObject::keyPressEvent(event);
 }

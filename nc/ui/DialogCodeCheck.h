@@ -79,8 +79,6 @@ public:
   bool EditReferenceValue(int row);
 
 protected:
-  // Enter runs nothing and closes nothing.
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:

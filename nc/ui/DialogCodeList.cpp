@@ -89,15 +89,6 @@ QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent)
   return button;
 }
 
-// Pixels of dialog units of widget's font (4 per average character across,
-// 8 per line height down).
-int DialogUnitsX(const QWidget* widget, int units) {
-  return units * QFontMetrics(widget->font()).averageCharWidth() / 4;
-}
-int DialogUnitsY(const QWidget* widget, int units) {
-  return units * QFontMetrics(widget->font()).height() / 8;
-}
-
 }  // namespace
 
 // ---- the rows -----------------------------------------------------------------
@@ -223,7 +214,8 @@ CDialogRenderingObjectCodeList::CDialogRenderingObjectCodeList(CRenderingObjectT
   connect(m_timer, &QTimer::timeout, this, &CDialogRenderingObjectCodeList::OnTimer);
   BuildMenus();
   SetButtons(kOpened);
-  resize(std::max(DialogUnitsX(this, 122), sizeHint().width()), DialogUnitsY(this, 260));
+  const QSize designed = DialogUnits(this, 122, 260);
+  resize(std::max(designed.width(), sizeHint().width()), designed.height());
 }
 
 CDialogRenderingObjectCodeList::~CDialogRenderingObjectCodeList() = default;
